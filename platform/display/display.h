@@ -1,0 +1,116 @@
+// The seat the window system runs on: one real window, a framebuffer to
+// present, input events, the clipboard and a clock. The window manager talks
+// to exactly one Display; the X11 back end shows a real window, the headless
+// one serves tests and scripted runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace display {
+
+// A 32-bit 0x00RRGGBB framebuffer, row-major, no padding.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    void resize(int w, int h) {
+        width = w;
+        height = h;
+        pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    }
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+enum class ShowState { Hidden, Normal, Minimized, Maximized };
+
+// Modifier bits carried by input events.
+enum Modifier : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
+enum class MouseButton { Left, Middle, Right };
+
+// Input as the window manager receives it. Coordinates are in client pixels
+// of the window; key codes are the classic virtual-key codes (VK_*).
+struct Event {
+    enum class Type {
+        MouseMove,
+        ButtonDown,
+        ButtonUp,
+        Wheel,     // delta: +1 per notch away from the user, -1 toward
+        KeyDown,   // vk, repeat set for auto-repeat
+        KeyUp,     // vk
+        Text,      // text: UTF-8 typed through the input method
+        FocusIn,
+        FocusOut,
+        Resize,    // width, height of the new client area
+        Close,     // the desktop asks the window to close
+        Expose,    // the whole window must be presented again
+    };
+    Type type = Type::MouseMove;
+    int x = 0, y = 0;
+    MouseButton button = MouseButton::Left;
+    int delta = 0;
+    unsigned vk = 0;
+    bool repeat = false;
+    unsigned modifiers = 0;
+    std::string text;
+    int width = 0, height = 0;
+    int64_t timeMs = 0;
+};
+
+struct WindowSetup {
+    std::string titleUtf8;
+    int x = 0, y = 0;  // where the program asks for the client area on screen
+    int clientWidth = 0;
+    int clientHeight = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    virtual void createWindow(const WindowSetup& setup) = 0;
+    virtual void setTitle(std::string_view utf8) = 0;
+    virtual void setShowState(ShowState state) = 0;
+    virtual void resizeClient(int width, int height) = 0;
+
+    // The framebuffer covers the client area; the window manager draws into it
+    // and then presents the changed rectangles.
+    virtual Bitmap& framebuffer() = 0;
+    virtual void present(const std::vector<Rect>& changed) = 0;
+
+    // Returns the next input event, waiting at most until timeoutMs has
+    // passed (no limit when empty). Returns nothing when the wait ran out.
+    // A back end that can no longer deliver input (connection lost, end of a
+    // script) returns an event of no kind: see ended().
+    virtual std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) = 0;
+    virtual bool ended() const = 0;
+
+    // Milliseconds on a monotonic clock.
+    virtual int64_t now() const = 0;
+
+    // The clipboard holds UTF-8 text. readClipboard() gives nothing when the
+    // clipboard is empty, holds no text, or its owner does not answer in time.
+    virtual void writeClipboard(std::string_view utf8) = 0;
+    virtual std::optional<std::string> readClipboard() = 0;
+    // The X11 habit: the last selected text, pasted with the middle button.
+    virtual void writePrimarySelection(std::string_view utf8) = 0;
+    virtual std::optional<std::string> readPrimarySelection() = 0;
+
+    // Today's date in local time, as date controls take it.
+    virtual void today(int& year, int& month, int& day) const = 0;
+};
+
+}  // namespace display

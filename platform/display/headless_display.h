@@ -1,0 +1,72 @@
+// A display without a screen: the framebuffer lives in memory, the clock is
+// virtual and only moves when asked, the clipboard is a string, and input is
+// injected by whoever drives the program. Injected input takes the same road
+// through the window manager as input from a real window.
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include "platform/display/display.h"
+
+namespace display {
+
+class HeadlessDisplay : public Display {
+public:
+    // Called when the program waits for input and nothing is queued. The
+    // feeder injects events, advances the clock, or calls finish().
+    using Feeder = std::function<void(HeadlessDisplay&)>;
+
+    HeadlessDisplay();
+
+    void createWindow(const WindowSetup& setup) override;
+    void setTitle(std::string_view utf8) override;
+    void setShowState(ShowState state) override;
+    void resizeClient(int width, int height) override;
+    Bitmap& framebuffer() override { return m_framebuffer; }
+    void present(const std::vector<Rect>& changed) override;
+    std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) override;
+    bool ended() const override { return m_finished; }
+    int64_t now() const override { return m_now; }
+    void writeClipboard(std::string_view utf8) override { m_clipboard = std::string(utf8); }
+    std::optional<std::string> readClipboard() override { return m_clipboard; }
+    void writePrimarySelection(std::string_view utf8) override { m_primary = std::string(utf8); }
+    std::optional<std::string> readPrimarySelection() override { return m_primary; }
+    void today(int& year, int& month, int& day) const override;
+
+    // Driving it.
+    void setFeeder(Feeder feeder) { m_feeder = std::move(feeder); }
+    void inject(Event event);
+    // Lets virtual time pass up to the given moment; timers that fall due on
+    // the way fire in order because waitEvent() returns at each deadline.
+    void advanceTo(int64_t moment) { m_advanceTarget = std::max(m_advanceTarget, moment); }
+    void advanceBy(int64_t ms) { advanceTo(m_now + ms); }
+    void finish() { m_finished = true; }
+    void setToday(int year, int month, int day);
+    void clearClipboard() { m_clipboard.reset(); }
+
+    // What the program did to the window, for tests.
+    const std::string& title() const { return m_title; }
+    ShowState showState() const { return m_showState; }
+    const std::vector<Rect>& lastPresented() const { return m_lastPresented; }
+    int presentCount() const { return m_presentCount; }
+    bool windowCreated() const { return m_created; }
+
+private:
+    Bitmap m_framebuffer;
+    std::deque<Event> m_queue;
+    Feeder m_feeder;
+    int64_t m_now = 0;
+    int64_t m_advanceTarget = 0;
+    bool m_finished = false;
+    bool m_created = false;
+    std::optional<std::string> m_clipboard;
+    std::optional<std::string> m_primary;
+    std::string m_title;
+    ShowState m_showState = ShowState::Hidden;
+    std::vector<Rect> m_lastPresented;
+    int m_presentCount = 0;
+    std::optional<int> m_todayYear, m_todayMonth, m_todayDay;
+};
+
+}  // namespace display
