@@ -1,0 +1,23 @@
+// Registration of the predefined window classes: the standard controls are
+// there from start-up, the common controls once InitCommonControlsEx asks.
+#pragma once
+
+namespace controls {
+
+void registerStandardClasses();
+
+// FIXME: goes once every control class is built.
+void registerPlainClass(const char* name);
+
+void registerStaticClass();
+void registerButtonClass();
+void registerEditClass();
+void registerScrollBarClass();
+void registerListBoxClass();
+void registerComboBoxClass();
+void registerUpDownClass();
+void registerTrackbarClass();
+void registerDateTimePickerClass();
+void registerMonthCalendarClass();
+
+}  // namespace controls

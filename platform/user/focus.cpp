@@ -1,0 +1,43 @@
+// Keyboard focus and mouse capture.
+#include "platform/user/window_manager.h"
+
+using user::wm;
+
+HWND SetFocus(HWND hwnd) {
+    auto& m = wm();
+    if (hwnd && !m.find(hwnd)) return nullptr;
+    HWND previous = m.m_focus;
+    if (previous == hwnd) return previous;
+    m.m_focus = nullptr;
+    if (previous) SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    // The window may have gone while the old focus window said goodbye.
+    if (hwnd && !m.find(hwnd)) return previous;
+    m.m_focus = hwnd;
+    if (hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND GetFocus() { return wm().m_focus; }
+
+HWND GetActiveWindow() { return wm().mainWindow(); }
+
+HWND SetCapture(HWND hwnd) {
+    auto& m = wm();
+    if (!m.find(hwnd)) return nullptr;
+    HWND previous = m.m_capture;
+    if (previous == hwnd) return previous;
+    m.m_capture = hwnd;
+    if (previous) SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    auto& m = wm();
+    HWND previous = m.m_capture;
+    if (!previous) return TRUE;
+    m.m_capture = nullptr;
+    SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() { return wm().m_capture; }

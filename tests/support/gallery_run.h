@@ -1,0 +1,29 @@
+// Runs the real program under gallery-script and reads what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct GalleryRun {
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int status = -1;  // gallery-script's own exit status
+};
+
+// Runs gallery-script with the script on standard input.
+GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args = {});
+
+// The dump line of the N-th child of the frame (counting from 1), from the
+// last dump in the output; empty when there is none.
+std::string dumpLine(const std::string& out, int number);
+
+// The value of a field such as "check=" or "pos=" in a dump line; empty when
+// the line has no such field.
+std::string field(const std::string& line, const std::string& name);
+
+// The quoted text of a dump line, unescaped.
+std::string text(const std::string& line);
+
+}  // namespace testing_support

@@ -1,0 +1,193 @@
+#include <ostream>
+
+#include "platform/gdi/png.h"
+#include "platform/winapi.h"
+#include "tools/script/script.h"
+
+namespace script {
+namespace {
+
+// Two presses closer than this would make a double click; separate clicks in
+// a script are meant as separate clicks.
+constexpr int64_t kClickSeparation = 600;
+
+unsigned virtualKeyOf(char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<unsigned>(c);
+    if (c == ' ') return VK_SPACE;
+    return 0;
+}
+
+size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+}  // namespace
+
+Runner::Runner(std::vector<Command> commands, display::HeadlessDisplay& display, std::ostream& out,
+               std::ostream& err)
+    : m_commands(std::move(commands)), m_display(display), m_out(out), m_err(err) {}
+
+void Runner::feed() {
+    while (m_step == m_steps.size()) {
+        m_steps.clear();
+        m_step = 0;
+        if (m_next == m_commands.size()) {
+            m_display.finish();
+            return;
+        }
+        expand(m_commands[m_next++]);
+    }
+    const Step& step = m_steps[m_step++];
+    if (step.event) m_display.inject(*step.event);
+    if (step.advanceBy) m_display.advanceBy(*step.advanceBy);
+}
+
+void Runner::separateFromLastClick() {
+    const int64_t since = m_display.now() - m_lastButtonDown;
+    if (since < kClickSeparation) m_steps.push_back({std::nullopt, kClickSeparation - since});
+}
+
+void Runner::pushMouse(display::Event::Type type, int x, int y, display::MouseButton button) {
+    display::Event e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    m_steps.push_back({e, std::nullopt});
+}
+
+void Runner::pushChord(const Chord& chord) {
+    static const std::pair<unsigned, unsigned> modifierKeys[] = {
+        {display::ModCtrl, VK_CONTROL}, {display::ModShift, VK_SHIFT}, {display::ModAlt, VK_MENU}};
+    auto keyEvent = [&](display::Event::Type type, unsigned vk, unsigned modifiers) {
+        display::Event e;
+        e.type = type;
+        e.vk = vk;
+        e.modifiers = modifiers;
+        m_steps.push_back({e, std::nullopt});
+    };
+    unsigned held = 0;
+    for (auto [bit, vk] : modifierKeys) {
+        if (!(chord.modifiers & bit)) continue;
+        held |= bit;
+        keyEvent(display::Event::Type::KeyDown, vk, held);
+    }
+    keyEvent(display::Event::Type::KeyDown, chord.vk, held);
+    if (!chord.text.empty()) {
+        display::Event e;
+        e.type = display::Event::Type::Text;
+        e.text = chord.text;
+        e.modifiers = held;
+        m_steps.push_back({e, std::nullopt});
+    }
+    keyEvent(display::Event::Type::KeyUp, chord.vk, held);
+    for (auto it = std::rbegin(modifierKeys); it != std::rend(modifierKeys); ++it) {
+        if (!(chord.modifiers & it->first)) continue;
+        held &= ~it->first;
+        keyEvent(display::Event::Type::KeyUp, it->second, held);
+    }
+}
+
+void Runner::expand(const Command& c) {
+    using K = Command::Kind;
+    using T = display::Event::Type;
+    const auto left = display::MouseButton::Left;
+    switch (c.kind) {
+    case K::Click:
+    case K::DoubleClick:
+    case K::Press:
+    case K::RightClick: {
+        separateFromLastClick();
+        const auto button = c.kind == K::RightClick ? display::MouseButton::Right : left;
+        pushMouse(T::MouseMove, c.x, c.y, button);
+        pushMouse(T::ButtonDown, c.x, c.y, button);
+        if (c.kind != K::Press) pushMouse(T::ButtonUp, c.x, c.y, button);
+        if (c.kind == K::DoubleClick) {
+            pushMouse(T::ButtonDown, c.x, c.y, button);
+            pushMouse(T::ButtonUp, c.x, c.y, button);
+        }
+        // The separation counts from the last press of this command.
+        m_lastButtonDown = m_display.now() + (m_steps.empty() || !m_steps.front().advanceBy ? 0 : *m_steps.front().advanceBy);
+        break;
+    }
+    case K::Move:
+        pushMouse(T::MouseMove, c.x, c.y, left);
+        break;
+    case K::Release:
+        pushMouse(T::MouseMove, c.x, c.y, left);
+        pushMouse(T::ButtonUp, c.x, c.y, left);
+        break;
+    case K::Key:
+        for (const Chord& chord : c.chords) pushChord(chord);
+        break;
+    case K::Type:
+        for (size_t i = 0; i < c.text.size();) {
+            const size_t n = std::min(utf8Length(static_cast<unsigned char>(c.text[i])), c.text.size() - i);
+            const std::string character = c.text.substr(i, n);
+            i += n;
+            Chord chord;
+            chord.text = character;
+            chord.vk = n == 1 ? virtualKeyOf(character[0]) : 0;
+            if (n == 1 && character[0] >= 'A' && character[0] <= 'Z') chord.modifiers = display::ModShift;
+            if (chord.vk) {
+                pushChord(chord);
+            } else {
+                display::Event e;
+                e.type = T::Text;
+                e.text = character;
+                m_steps.push_back({e, std::nullopt});
+            }
+        }
+        break;
+    case K::Wait:
+        m_steps.push_back({std::nullopt, c.ms});
+        break;
+    case K::Close: {
+        display::Event e;
+        e.type = T::Close;
+        m_steps.push_back({e, std::nullopt});
+        break;
+    }
+    case K::Clipboard:
+    case K::PrintClipboard:
+    case K::Dump:
+    case K::Shot:
+        runOutput(c);
+        break;
+    }
+}
+
+void Runner::runOutput(const Command& c) {
+    using K = Command::Kind;
+    switch (c.kind) {
+    case K::Clipboard:
+        m_display.writeClipboard(c.text);
+        break;
+    case K::PrintClipboard: {
+        auto text = m_display.readClipboard();
+        m_out << "clipboard " << (text ? quote(*text) : std::string("(empty)")) << "\n";
+        break;
+    }
+    case K::Dump:
+        m_out << dumpWindowTree();
+        break;
+    case K::Shot: {
+        std::string error;
+        if (!gdi::writePng(m_display.framebuffer(), c.text, error)) {
+            m_err << c.line << ": " << error << "\n";
+            m_failed = true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    m_out.flush();
+}
+
+}  // namespace script

@@ -1,0 +1,80 @@
+// The scripted driver: a small line language that plays a person at the
+// window (clicks, keys, typing, the clipboard, closing) and prints what the
+// window shows. It runs the real program on the headless display.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display/headless_display.h"
+
+namespace script {
+
+struct Chord {
+    unsigned vk = 0;
+    unsigned modifiers = 0;  // display::Modifier bits
+    std::string text;        // what the key types, if anything
+};
+
+struct Command {
+    enum class Kind { Click, DoubleClick, Press, Move, Release, RightClick, Key, Type, Wait, Clipboard,
+                      PrintClipboard, Close, Dump, Shot };
+    Kind kind = Kind::Dump;
+    int line = 0;
+    int x = 0, y = 0;
+    int64_t ms = 0;
+    std::vector<Chord> chords;
+    std::string text;  // UTF-8 for Type and Clipboard; a path for Shot
+};
+
+struct ParseError {
+    int line = 0;
+    std::string message;
+};
+
+// Parses a whole script; stops at the first bad line.
+std::vector<Command> parse(const std::string& source, std::optional<ParseError>& error);
+
+// Turns "\n", "\r", "\t" and "\\" into their characters.
+std::string unescape(const std::string& text);
+// Quotes text for output with \\, \", \r, \n and \t escaped.
+std::string quote(const std::string& utf8);
+
+// The window tree in the dump format, one line per child of the frame.
+std::string dumpWindowTree();
+
+// Feeds the commands to the headless display one input event at a time,
+// whenever the program waits for input; commands that print run when the
+// program is idle, so they see the window as a person would.
+class Runner {
+public:
+    Runner(std::vector<Command> commands, display::HeadlessDisplay& display, std::ostream& out, std::ostream& err);
+    void feed();
+    bool failed() const { return m_failed; }
+
+private:
+    void expand(const Command& command);
+    void pushMouse(display::Event::Type type, int x, int y, display::MouseButton button);
+    void pushChord(const Chord& chord);
+    void runOutput(const Command& command);
+    void separateFromLastClick();
+
+    struct Step {
+        std::optional<display::Event> event;
+        std::optional<int64_t> advanceBy;
+    };
+    std::vector<Command> m_commands;
+    size_t m_next = 0;
+    std::vector<Step> m_steps;
+    size_t m_step = 0;
+    display::HeadlessDisplay& m_display;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    int64_t m_lastButtonDown = -100000;
+    bool m_failed = false;
+};
+
+}  // namespace script
