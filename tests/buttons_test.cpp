@@ -185,6 +185,16 @@ TEST(CloseButton, EnterSpaceAndClickEndTheProgram) {
     }
 }
 
+TEST(Keyboard, EnterAndSpacePressTheFocusedPushButton) {
+    // Six tabs from "Schließen" reach "Zeige Auswahl".
+    for (const char* press : {"Enter", "Space"}) {
+        const auto run =
+            runGallery(std::string("key Tab Tab Tab Tab Tab Tab\nkey ") + press + "\ndump\n", kArgs);
+        EXPECT_EQ(focused(run.out), kShowChoice) << press;
+        EXPECT_EQ(choiceText(run.out), "Auswahl:   Bären") << press;
+    }
+}
+
 // Enter presses only a focused push button; the window has no default
 // button to fall back on.
 TEST(Keyboard, EnterElsewherePressesNothing) {
