@@ -10,19 +10,20 @@
 
 class Canvas {
 public:
-    Canvas(int width, int height, COLORREF background = RGB(255, 255, 255)) : m_background(background) {
-        m_bitmap.resize(width, height);
-        std::fill(m_bitmap.pixels.begin(), m_bitmap.pixels.end(), gdi::toPixel(background));
-        m_dc = gdi::makeDeviceContext(m_bitmap, 0, 0, display::Rect{0, 0, width, height});
+    Canvas(int width, int height, COLORREF background = RGB(255, 255, 255))
+        : m_background(background), m_bitmap(std::make_unique<display::Bitmap>()) {
+        m_bitmap->resize(width, height);
+        std::fill(m_bitmap->pixels.begin(), m_bitmap->pixels.end(), gdi::toPixel(background));
+        m_dc = gdi::makeDeviceContext(*m_bitmap, 0, 0, display::Rect{0, 0, width, height});
     }
 
     HDC dc() const { return gdi::toHandle(m_dc.get()); }
     gdi::DeviceContext& context() { return *m_dc; }
-    display::Bitmap& bitmap() { return m_bitmap; }
-    int width() const { return m_bitmap.width; }
-    int height() const { return m_bitmap.height; }
+    display::Bitmap& bitmap() { return *m_bitmap; }
+    int width() const { return m_bitmap->width; }
+    int height() const { return m_bitmap->height; }
 
-    COLORREF at(int x, int y) const { return gdi::fromPixel(m_bitmap.at(x, y)); }
+    COLORREF at(int x, int y) const { return gdi::fromPixel(m_bitmap->at(x, y)); }
     bool touched(int x, int y) const { return at(x, y) != m_background; }
 
     // How many pixels of the rectangle have the colour.
@@ -53,6 +54,7 @@ public:
 
 private:
     COLORREF m_background;
-    display::Bitmap m_bitmap;
+    // On the heap so that the device context's pointer to it survives a move.
+    std::unique_ptr<display::Bitmap> m_bitmap;
     std::unique_ptr<gdi::DeviceContext> m_dc;
 };
