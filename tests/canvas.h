@@ -4,9 +4,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
+
+inline bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
+    return out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
 
 class Canvas {
 public:
