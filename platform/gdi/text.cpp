@@ -39,9 +39,9 @@ void drawGlyph(DeviceContext& dc, const Glyph& glyph, int penX, int baselineY, u
     const int lastRow = std::min(glyph.height, s.clip.bottom - y0);
     auto& bitmap = *dc.target;
     for (int row = firstRow; row < lastRow; ++row) {
-        uint32_t* line = bitmap.pixels.data() + static_cast<size_t>(y0 + row) * bitmap.width + x0;
+        uint32_t* line = bitmap.pixels.data() + static_cast<size_t>(y0 + row) * bitmap.width;
         for (int column = firstColumn; column < lastColumn; ++column)
-            if (glyph.inked(column, row)) line[column] = pixel;
+            if (glyph.inked(column, row)) line[x0 + column] = pixel;
     }
 }
 
