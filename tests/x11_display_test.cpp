@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -526,6 +528,19 @@ TEST_F(X11Test, CloseRequestOfTheDesktopArrivesAsClose) {
     EXPECT_EQ(events.back().type, Type::Close);
 }
 
+TEST_F(X11Test, WaitingWithNothingToDoSleepsUntilTheTimeout) {
+    CONNECT_OR_SKIP();
+    ASSERT_NE(showWindow(), None);
+    eventsUntilQuiet();
+    const std::clock_t cpuBefore = std::clock();
+    const int64_t start = nowMs();
+    EXPECT_EQ(m_display->waitEvent(400), std::nullopt);
+    const int64_t waited = nowMs() - start;
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    EXPECT_GE(waited, 395);
+    EXPECT_LT(cpuMs, 100.0) << "an idle wait must block, not spin";
+}
+
 TEST_F(X11Test, ResizeByOthersIsReportedOnceWithTheLastSize) {
     CONNECT_OR_SKIP();
     ASSERT_NE(showWindow(), None);
@@ -754,11 +769,32 @@ TEST_F(X11InputTest, KeysBecomeVirtualKeysAndOnlyPrintableUnmodifiedKeysType) {
     }
 }
 
+// Gives spare keycodes these lower/upper keysym pairs, as a keyboard layout
+// that has them would. Left to itself, xdotool binds a missing keysym only
+// for the moment of the key press, which a busy program may read too late.
+void addKeysToKeyboard(::Display* display, const std::vector<std::pair<KeySym, KeySym>>& pairs) {
+    int first = 0, last = 0, perKeycode = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKeycode);
+    size_t next = 0;
+    for (int code = last; code >= first && next < pairs.size(); --code) {
+        const KeySym* syms = map + static_cast<ptrdiff_t>(code - first) * perKeycode;
+        if (std::any_of(syms, syms + perKeycode, [](KeySym k) { return k != NoSymbol; })) continue;
+        KeySym pair[2] = {pairs[next].first, pairs[next].second};
+        XChangeKeyboardMapping(display, code, 2, pair, 1);
+        ++next;
+    }
+    XFree(map);
+    XSync(display, False);
+}
+
 TEST_F(X11InputTest, TypedTextArrivesAsUtf8) {
+    addKeysToKeyboard(m_observer->get(),
+                      {{XK_adiaeresis, XK_Adiaeresis}, {XK_eacute, XK_Eacute}, {XK_EuroSign, XK_EuroSign}});
     std::string typed;
-    for (const Event& e : xdotool("type --delay 30 'aB1 äé€'"))
+    for (const Event& e : xdotool("type --delay 30 'aB1 äÄé€'"))
         if (e.type == Type::Text) typed += e.text;
-    EXPECT_EQ(typed, "aB1 äé€");
+    EXPECT_EQ(typed, "aB1 äÄé€");
 }
 
 TEST_F(X11InputTest, HeldKeyRepeatsWithoutReleases) {

@@ -1,3 +1,8 @@
+// The X11 seat: one top-level window and the translation of X events into
+// display events. The parts live beside it: x11_connection (the connection,
+// error handling, owning wrappers), x11_presenter (framebuffer to window),
+// x11_selections (clipboard and primary selection), x11_keys (virtual-key
+// codes) and x11_text (Latin-1).
 #include "platform/display/x11_display.h"
 
 #include <algorithm>

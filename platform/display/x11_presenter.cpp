@@ -125,10 +125,6 @@ Presenter::Presenter(Connection& connection, Window window, Visual* visual, int 
 
 Presenter::~Presenter() = default;
 
-bool Presenter::usesSharedMemory() const {
-    return m_image && m_image->shared();
-}
-
 void Presenter::resize(int width, int height) {
     m_image.reset();
     m_putPending = false;

@@ -27,8 +27,6 @@ public:
     // Takes note of the server having finished with the shared image.
     void handleEvent(const XEvent& event);
 
-    bool usesSharedMemory() const;
-
 private:
     void waitUntilServerIsDone();
     void copyIntoImage(const Bitmap& framebuffer, const Rect& rect);

@@ -31,9 +31,6 @@ public:
     // Returns whether the event was about selections.
     bool handleEvent(const XEvent& event);
 
-    // Texts above this size go out in pieces (INCR).
-    size_t largestSingleTransfer() const { return m_largestSingleTransfer; }
-
 private:
     struct Owned {
         std::string utf8;
@@ -65,6 +62,7 @@ private:
     Connection& m_connection;
     WindowHandle m_window;
     Atom m_targets, m_timestamp, m_text, m_utf8String, m_incr, m_transferProperty, m_timestampProperty;
+    // Texts above this size go out in pieces (INCR).
     size_t m_largestSingleTransfer;
     std::map<Atom, Owned> m_owned;
     std::vector<Transfer> m_transfers;
