@@ -6,7 +6,6 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/dropped_list.h"
 #include "platform/controls/list_rows.h"
-#include "platform/gdi/look.h"
 
 namespace controls {
 namespace {
@@ -19,12 +18,6 @@ constexpr int kListFrame = 2;
 
 DWORD styleOf(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-}
-
-RECT clientOf(HWND hwnd) {
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    return client;
 }
 
 int windowHeight(HWND hwnd) {
@@ -191,41 +184,6 @@ LRESULT dialogCode(const ComboBoxState& s, LPARAM lParam) {
     return code;
 }
 
-// ---- Painting ----
-
-look::State buttonState(HWND hwnd, const ComboBoxState& s) {
-    if (!IsWindowEnabled(hwnd)) return look::State::Disabled;
-    return s.buttonHeld ? look::State::Pushed : look::State::None;
-}
-
-// The focused field shows its text highlighted inside the dotted focus
-// rectangle, open or closed.
-void paint(HWND hwnd, const ComboBoxState& s) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT inside = clientOf(hwnd);
-    look::drawSunkenField(dc, inside);
-    const RECT button{inside.right - GetSystemMetrics(SM_CXVSCROLL), inside.top, inside.right, inside.bottom};
-    look::drawComboButton(dc, button, buttonState(hwnd, s));
-
-    const bool enabled = IsWindowEnabled(hwnd);
-    const RECT field{inside.left, inside.top, button.left, inside.bottom};
-    FillRect(dc, &field, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-    RECT text = field;
-    InflateRect(&text, -1, -1);
-    const bool highlightText = enabled && s.focused;
-    if (highlightText) FillRect(dc, &text, GetSysColorBrush(COLOR_HIGHLIGHT));
-    if (s.font) SelectObject(dc, s.font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(!enabled        ? COLOR_GRAYTEXT
-                                 : highlightText ? COLOR_HIGHLIGHTTEXT
-                                                 : COLOR_WINDOWTEXT));
-    if (s.entries.contains(static_cast<WPARAM>(s.selection)))
-        drawEntryText(dc, text, s.entries[s.selection].text);
-    if (highlightText) DrawFocusRect(dc, &text);
-    EndPaint(hwnd, &ps);
-}
-
 // ---- Messages about entries and the text ----
 
 void entriesChanged(HWND hwnd, const ComboBoxState& s) {
@@ -382,8 +340,14 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return setText(hwnd, s, lParam);
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT:
-            paint(hwnd, s);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            paintComboBox(hwnd, s, BeginPaint(hwnd, &ps));
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_CANCELMODE:
+            closeDropDown(hwnd, -1);
             return 0;
         case WM_ENABLE:
             if (!wParam && s.dropped) closeDropDown(hwnd, -1);

@@ -28,6 +28,9 @@ struct ComboBoxState : user::ControlData {
     int wheelRest = 0;
 };
 
+// Paints the field and its button over the whole client area.
+void paintComboBox(HWND hwnd, const ComboBoxState& s, HDC dc);
+
 // Closes the dropped list. An entry chosen in it (not -1) becomes the
 // selection; either way the parent hears CBN_CLOSEUP, and CBN_SELCHANGE
 // when the selection changed.

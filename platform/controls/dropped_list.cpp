@@ -4,30 +4,14 @@
 
 #include "platform/controls/combo_box.h"
 #include "platform/controls/list_rows.h"
-#include "platform/controls/vertical_bar.h"
 
 namespace controls {
 namespace {
 
 constexpr char kClassName[] = "ComboLBox";
 
-struct DroppedListState : user::ControlData {
-    HWND combo = nullptr;
-    int highlight = -1;
-    int top = 0;
-    bool pressed = false;  // a press began on the list's rows
-    int wheelRest = 0;
-    BarTracker bar;
-};
-
 DroppedListState& state(HWND list) {
     return *user::controlData<DroppedListState>(list);
-}
-
-// The list shows the entries of its combo box, which outlives it: a combo
-// box destroys the pop-ups it owns before itself.
-const ComboBoxState& comboOf(const DroppedListState& s) {
-    return *user::controlData<ComboBoxState>(s.combo);
 }
 
 RECT clientOf(HWND hwnd) {
@@ -127,26 +111,6 @@ void onButtonUp(HWND list, DroppedListState& s, POINT at) {
     if (index >= 0 && (pressed || opening)) closeDropDown(s.combo, index);
 }
 
-// ---- Painting ----
-
-void paint(HWND list, const DroppedListState& s) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(list, &ps);
-    const ComboBoxState& combo = comboOf(s);
-    paintRows(dc, clientOf(list), combo.entries, s.top, combo.rowHeight, combo.font, false, [&](int i) {
-        return RowLook{i == s.highlight, i == s.highlight};
-    });
-    EndPaint(list, &ps);
-}
-
-void paintFrame(HWND list, const DroppedListState& s) {
-    DefWindowProcA(list, WM_NCPAINT, 0, 0);
-    if (!(GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL)) return;
-    HDC dc = GetWindowDC(list);
-    paintBar(list, dc, s.bar.held());
-    ReleaseDC(list, dc);
-}
-
 LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         DroppedListState& s = *user::createControlData<DroppedListState>(list);
@@ -161,12 +125,19 @@ LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT:
-            paint(list, s);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            paintDroppedList(list, s, BeginPaint(list, &ps));
+            EndPaint(list, &ps);
             return 0;
-        case WM_NCPAINT:
-            paintFrame(list, s);
+        }
+        case WM_NCPAINT: {
+            DefWindowProcA(list, WM_NCPAINT, wParam, lParam);
+            HDC dc = GetWindowDC(list);
+            if (GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL) paintBar(list, dc, s.bar.held());
+            ReleaseDC(list, dc);
             return 0;
+        }
         case WM_LBUTTONDOWN:
             onButtonDown(list, s, at);
             return 0;
@@ -198,6 +169,10 @@ LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+const ComboBoxState& comboOf(const DroppedListState& s) {
+    return *user::controlData<ComboBoxState>(s.combo);
+}
 
 void registerDroppedListClass() {
     WNDCLASSA wc{};

@@ -14,9 +14,28 @@
 //   window loses the keyboard
 #pragma once
 
-#include "platform/winapi.h"
+#include "platform/controls/vertical_bar.h"
+#include "platform/user/window_manager.h"
 
 namespace controls {
+
+struct ComboBoxState;
+
+struct DroppedListState : user::ControlData {
+    HWND combo = nullptr;
+    int highlight = -1;
+    int top = 0;           // the first row shown; the scroll bar's position
+    bool pressed = false;  // a press began on the list's rows
+    int wheelRest = 0;
+    BarTracker bar;
+};
+
+// The list shows the entries of its combo box, which outlives it: a combo
+// box destroys the pop-ups it owns before itself.
+const ComboBoxState& comboOf(const DroppedListState& s);
+
+// Paints the rows over the whole client area, the highlighted one framed.
+void paintDroppedList(HWND list, const DroppedListState& s, HDC dc);
 
 void registerDroppedListClass();
 

@@ -216,31 +216,6 @@ void onFocus(HWND hwnd, ListBoxState& s, bool focused) {
     user::notifyParent(hwnd, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
 }
 
-// ---- Painting ----
-
-void paint(HWND hwnd, const ListBoxState& s) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    const RECT client = clientOf(hwnd);
-    paintRows(dc, client, s.entries, s.top, s.rowHeight, s.font, !IsWindowEnabled(hwnd), [&](int i) {
-        return RowLook{s.entries[i].selected, s.focused && i == s.caret};
-    });
-    // An empty list shows where the caret would be.
-    if (s.focused && s.entries.count() == 0) {
-        const RECT row = rowRect(client, 0, 0, s.rowHeight);
-        DrawFocusRect(dc, &row);
-    }
-    EndPaint(hwnd, &ps);
-}
-
-void paintFrame(HWND hwnd, const ListBoxState& s) {
-    DefWindowProcA(hwnd, WM_NCPAINT, 0, 0);
-    if (!(styleOf(hwnd) & WS_VSCROLL)) return;
-    HDC dc = GetWindowDC(hwnd);
-    paintBar(hwnd, dc, s.bar.held());
-    ReleaseDC(hwnd, dc);
-}
-
 // ---- Messages about entries ----
 
 LRESULT afterInsert(HWND hwnd, ListBoxState& s, int index) {
@@ -420,12 +395,19 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(s.font);
         case WM_ERASEBKGND:
             return 1;
-        case WM_PAINT:
-            paint(hwnd, s);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            paintListBox(hwnd, s, BeginPaint(hwnd, &ps));
+            EndPaint(hwnd, &ps);
             return 0;
-        case WM_NCPAINT:
-            paintFrame(hwnd, s);
+        }
+        case WM_NCPAINT: {
+            DefWindowProcA(hwnd, WM_NCPAINT, wParam, lParam);
+            HDC dc = GetWindowDC(hwnd);
+            paintListBoxFrame(hwnd, s, dc);
+            ReleaseDC(hwnd, dc);
             return 0;
+        }
         case WM_ENABLE:
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;

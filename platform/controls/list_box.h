@@ -28,4 +28,9 @@ struct ListBoxState : user::ControlData {
     BarTracker bar;
 };
 
+// Paints the rows over the whole client area.
+void paintListBox(HWND hwnd, const ListBoxState& s, HDC dc);
+// Paints what the list adds to its border: the scroll bar while it shows.
+void paintListBoxFrame(HWND hwnd, const ListBoxState& s, HDC windowDc);
+
 }  // namespace controls
