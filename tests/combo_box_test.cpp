@@ -236,6 +236,15 @@ TEST_F(ComboBoxTest, ClosedItIsOneRowHighAndTheCreationHeightGoesToTheList) {
         << "whole rows of what the field leaves of the 160 pixels";
 }
 
+TEST_F(ComboBoxTest, NearTheBottomOfTheWindowTheListOpensAbove) {
+    HWND combo = makeCombo();
+    MoveWindow(combo, 20, 400, 100, 80, TRUE);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    pump();
+    EXPECT_EQ(screenRect(droppedList()).bottom, screenRect(combo).top);
+    EXPECT_GE(screenRect(droppedList()).top, 0);
+}
+
 TEST_F(ComboBoxTest, MessagesWithAnIndexOutsideTheEntriesFail) {
     HWND combo = makeCombo();
     char buffer[32] = "untouched";

@@ -349,6 +349,9 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CANCELMODE:
             closeDropDown(hwnd, -1);
             return 0;
+        case WM_SHOWWINDOW:
+            if (!wParam) closeDropDown(hwnd, -1);
+            return 0;
         case WM_ENABLE:
             if (!wParam && s.dropped) closeDropDown(hwnd, -1);
             invalidateField(hwnd);

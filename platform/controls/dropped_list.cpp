@@ -189,13 +189,13 @@ HWND createDroppedList(HWND combo) {
 void openDroppedList(HWND list, const RECT& screen, int index) {
     DroppedListState& s = state(list);
     const ComboBoxState& combo = comboOf(s);
-    const int visible = wholeRows(screen.bottom - screen.top - 2, combo.rowHeight);
+    SetWindowPos(list, nullptr, screen.left, screen.top, screen.right - screen.left,
+                 screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
     s.highlight = combo.entries.contains(static_cast<WPARAM>(index)) ? index : -1;
     s.top = std::max(0, s.highlight);
     s.pressed = false;
-    layOut(list, s, visible);
-    SetWindowPos(list, nullptr, screen.left, screen.top, screen.right - screen.left,
-                 screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    layOut(list, s, visibleRows(list, combo));
+    ShowWindow(list, SW_SHOWNA);
     SetCapture(list);
 }
 
