@@ -303,6 +303,9 @@ bool takeMessage(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         auto event = m.display().waitEvent(0);
         if (!event) break;
         translateEvent(*event);
+        // Some input becomes a posted message (a close from the desktop);
+        // left for the next pass, it would wait for whatever input came next.
+        if (take(m.m_posted)) return true;
     }
     if (take(m.m_input)) return true;
     if (!first || (first <= WM_PAINT && last >= WM_PAINT)) {
