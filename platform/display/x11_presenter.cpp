@@ -1,6 +1,7 @@
 #include "platform/display/x11_presenter.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -62,6 +63,12 @@ std::unique_ptr<ImageBuffer> ImageBuffer::createShared(::Display* display, Visua
         shmctl(buffer->m_segment.shmid, IPC_RMID, nullptr);
         return nullptr;
     }
+#ifdef MADV_POPULATE_WRITE
+    // The first frame paints every pixel; taking all the pages in one call
+    // costs far less than a page fault for each on first touch. Kernels
+    // without it refuse, and the pages come one by one as before.
+    madvise(buffer->m_segment.shmaddr, bytes, MADV_POPULATE_WRITE);
+#endif
     buffer->m_image->data = buffer->m_segment.shmaddr;
     buffer->m_segment.readOnly = False;
     ErrorTrap trap(display);
