@@ -3,8 +3,10 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "platform/gdi/codepage.h"
@@ -70,9 +72,25 @@ FcConfig* fontconfig() {
     return config.get();
 }
 
+// FreeType allocates through the C library, as it does when it sets itself up.
+void* allocate(FT_Memory, long size) {
+    return std::malloc(static_cast<size_t>(size));
+}
+void release(FT_Memory, void* block) {
+    std::free(block);
+}
+void* reallocate(FT_Memory, long, long size, void* block) {
+    return std::realloc(block, static_cast<size_t>(size));
+}
+FT_MemoryRec_ memoryFromTheCLibrary{nullptr, allocate, release, reallocate};
+
+FontModules modulesToAdd = FT_Add_Default_Modules;
+
 FontFace openStockFace(bool bold) {
     FontFace face(bold ? kBoldPath : kRegularPath, kStockPixelSize, bold);
     if (face.loaded()) return face;
+    // Whatever fontconfig finds may be of any format.
+    FontFace::acceptEveryFormat();
     for (const char* family : {"Liberation Sans", "sans-serif"}) {
         if (auto path = matchFontFile(family, bold)) {
             FontFace fallback(*path, kStockPixelSize, bold);
@@ -85,8 +103,12 @@ FontFace openStockFace(bool bold) {
 
 }  // namespace
 
+void useFontModules(FontModules add) {
+    modulesToAdd = add;
+}
+
 void FontFace::LibraryDeleter::operator()(FT_LibraryRec_* library) const {
-    FT_Done_FreeType(library);
+    FT_Done_Library(library);
 }
 
 void FontFace::FaceDeleter::operator()(FT_FaceRec_* face) const {
@@ -98,10 +120,20 @@ void FontFace::FaceDeleter::operator()(FT_FaceRec_* face) const {
 FontFace::LibraryHandle FontFace::sharedLibrary() {
     static const LibraryHandle library = []() -> LibraryHandle {
         FT_Library raw = nullptr;
-        if (FT_Init_FreeType(&raw) != 0) return nullptr;
+        if (FT_New_Library(&memoryFromTheCLibrary, &raw) != 0) return nullptr;
+        modulesToAdd(raw);
+        FT_Set_Default_Properties(raw);
         return LibraryHandle(raw, LibraryDeleter{});
     }();
     return library;
+}
+
+// Modules the library has already are kept as they are.
+void FontFace::acceptEveryFormat() {
+    const LibraryHandle library = sharedLibrary();
+    if (!library) return;
+    FT_Add_Default_Modules(library.get());
+    FT_Set_Default_Properties(library.get());
 }
 
 FontFace::FontFace(const std::string& path, int pixelSize, bool bold)

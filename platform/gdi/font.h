@@ -55,6 +55,10 @@ public:
     int advance(char cp1252) { return glyph(cp1252).advance; }
     int textWidth(std::string_view cp1252);
 
+    // Lets faces opened from now on be of any format FreeType knows,
+    // whatever modules useFontModules named.
+    static void acceptEveryFormat();
+
 private:
     struct LibraryDeleter {
         void operator()(FT_LibraryRec_* library) const;
@@ -80,6 +84,15 @@ private:
     int m_maxCharWidth = 0;
     std::array<std::optional<Glyph>, 256> m_glyphs;
 };
+
+// Sets up the font engine with some of FreeType's modules. By default it
+// gets every module FreeType was built with; a program that links FreeType
+// statically may name just those its font files need, before the first text
+// is measured, and so spare its start-up the setting up of the others. When
+// the stock font files are missing, the fallback through fontconfig adds
+// every other module first, so that a face of any format still opens.
+using FontModules = void (*)(FT_LibraryRec_* library);
+void useFontModules(FontModules add);
 
 // The face behind a stock font number (ANSI_VAR_FONT, SYSTEM_FONT, ...).
 // SYSTEM_FONT is the bold face; every other number gives the regular one,
