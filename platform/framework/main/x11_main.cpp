@@ -1,10 +1,37 @@
 // The program's entry on a real display.
+#include <ft2build.h>
+#include FT_MODULE_H
+
 #include <cstdio>
 #include <string>
 
 #include "platform/display/x11_display.h"
 #include "platform/framework/afxwin.h"
+#include "platform/gdi/font.h"
 #include "platform/user/window_manager.h"
+
+// The module classes FreeType's own list of modules names (its
+// config/ftmodule.h). A driver's class begins with the module class, which
+// is all that adding a module reads.
+extern "C" {
+extern const FT_Module_Class tt_driver_class;
+extern const FT_Module_Class sfnt_module_class;
+extern const FT_Module_Class ft_raster1_renderer_class;
+}
+
+namespace {
+
+// The program links FreeType statically, so it can set up just the modules
+// its stock fonts need, TrueType files drawn in monochrome, instead of the
+// twenty FreeType was built with: each module left out is code that start-up
+// does not touch.
+void addTrueTypeModules(FT_LibraryRec_* library) {
+    FT_Add_Module(library, &sfnt_module_class);
+    FT_Add_Module(library, &tt_driver_class);
+    FT_Add_Module(library, &ft_raster1_renderer_class);
+}
+
+}  // namespace
 
 int main(int, char** argv) {
     std::string error;
@@ -14,6 +41,7 @@ int main(int, char** argv) {
         return 1;
     }
     user::wm().attach(*display);
+    gdi::useFontModules(addTrueTypeModules);
     // An X11 launcher hands over no show command, so the default one applies.
     const int code = AfxWinMain(SW_SHOWDEFAULT, argv[0]);
     // The loop also ends when the display went away; the back end has said
