@@ -4,8 +4,14 @@
 //   startup RUNS PROGRAM [ARGS...]
 // Prints the median start-up in milliseconds and the median peak memory in
 // kilobytes, on the display named by $DISPLAY.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+//
+// The pixel is looked at when the server reports that the window was drawn
+// into (the DAMAGE extension), not by asking over and over: asking would
+// take processor time from the program being measured, and more from a
+// program that draws for longer than one that only clears its window. A
+// server without DAMAGE is asked every 200 microseconds instead.
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,15 +20,78 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <vector>
+
+// Xlib's internal header, for writing the DAMAGE requests, defines min and
+// max as macros; it comes after the standard headers and they go at once.
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/damageproto.h>
+#undef min
+#undef max
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr auto kShowLimit = std::chrono::seconds(10);
+constexpr auto kCloseLimit = std::chrono::seconds(5);
 
 struct Sample {
     double ms = 0;
     long kilobytes = 0;
+    bool shown = false;
+};
+
+// Damage reports through requests of its own; Xlib knows them only by
+// number, so the few this tool needs are written out here.
+class DamageWatch {
+public:
+    explicit DamageWatch(Display* x) : m_x(x) {
+        int error = 0;
+        if (!XQueryExtension(x, "DAMAGE", &m_opcode, &m_eventBase, &error)) return;
+        LockDisplay(x);
+        auto* request = static_cast<xDamageQueryVersionReq*>(
+            _XGetRequest(x, X_DamageQueryVersion, sz_xDamageQueryVersionReq));
+        request->reqType = static_cast<CARD8>(m_opcode);
+        request->damageReqType = X_DamageQueryVersion;
+        request->majorVersion = 1;
+        request->minorVersion = 1;
+        xDamageQueryVersionReply reply{};
+        const bool answered = _XReply(x, reinterpret_cast<xReply*>(&reply), 0, xTrue);
+        UnlockDisplay(x);
+        if (!answered) return;
+        XESetWireToEvent(x, m_eventBase + XDamageNotify, [](Display*, XEvent* event, xEvent* wire) -> Bool {
+            event->type = wire->u.u.type & 0x7F;
+            return True;
+        });
+        m_works = true;
+    }
+    bool works() const { return m_works; }
+    bool isReport(const XEvent& event) const { return m_works && event.type == m_eventBase + XDamageNotify; }
+
+    // Every drawing into the window from now on sends a report. The damage
+    // object goes with the window.
+    void watch(Window window) {
+        LockDisplay(m_x);
+        auto* request =
+            static_cast<xDamageCreateReq*>(_XGetRequest(m_x, X_DamageCreate, sz_xDamageCreateReq));
+        request->reqType = static_cast<CARD8>(m_opcode);
+        request->damageReqType = X_DamageCreate;
+        request->damage = static_cast<CARD32>(XAllocID(m_x));
+        request->drawable = static_cast<CARD32>(window);
+        request->level = XDamageReportRawRectangles;
+        UnlockDisplay(m_x);
+    }
+
+private:
+    Display* m_x;
+    int m_opcode = 0;
+    int m_eventBase = 0;
+    bool m_works = false;
 };
 
 void requestClose(Display* x, Window w) {
@@ -44,7 +113,29 @@ bool showsGrey(Display* x, Window w) {
     return grey;
 }
 
-Sample measure(Display* x, char** argv) {
+// Waits until the connection has something to read or the time is up.
+void waitReadable(Display* x, Clock::duration left) {
+    pollfd watched{ConnectionNumber(x), POLLIN, 0};
+    const auto ms = std::chrono::duration_cast<milliseconds>(left).count();
+    poll(&watched, 1, static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
+}
+
+// A program that does not end when asked within the limit is killed, so that
+// one bad run cannot stop the rest.
+void reap(pid_t child, int& status, rusage& usage) {
+    const auto deadline = Clock::now() + kCloseLimit;
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "startup: the program did not close when asked; killed\n");
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            return;
+        }
+        usleep(1000);
+    }
+}
+
+Sample measure(Display* x, DamageWatch& damage, char** argv) {
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, True);
     const auto start = Clock::now();
@@ -53,33 +144,50 @@ Sample measure(Display* x, char** argv) {
         execv(argv[0], argv);
         _exit(127);
     }
+    // Only a window created after the start can be the program's: a window
+    // left over from an earlier run must not be taken for it.
+    std::set<Window> created;
     Window window = 0;
     Sample sample;
-    while (true) {
-        while (!window && XPending(x)) {
+    bool lookNow = false;
+    while (!sample.shown && Clock::now() - start < kShowLimit) {
+        while (XPending(x)) {
             XEvent event;
             XNextEvent(x, &event);
-            if (event.type == MapNotify) window = event.xmap.window;
+            if (event.type == CreateNotify) created.insert(event.xcreatewindow.window);
+            if (!window && event.type == MapNotify && created.contains(event.xmap.window)) {
+                window = event.xmap.window;
+                if (damage.works()) damage.watch(window);
+                lookNow = true;
+            }
+            if (window && damage.isReport(event)) lookNow = true;
         }
-        if (window) {
-            XSync(x, False);
+        if (window && (lookNow || !damage.works())) {
+            lookNow = false;
             // Errors while the window settles are expected; ignore them.
-            if (showsGrey(x, window)) break;
+            XSync(x, False);
+            sample.shown = showsGrey(x, window);
+            if (sample.shown) break;
         }
-        if (Clock::now() - start > std::chrono::seconds(10)) break;
-        usleep(200);
+        if (damage.works())
+            waitReadable(x, kShowLimit - (Clock::now() - start));
+        else
+            usleep(200);
     }
     sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!sample.shown) std::fprintf(stderr, "startup: %s showed no grey window within the limit\n", argv[0]);
     if (window) requestClose(x, window);
     int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
+    reap(child, status, usage);
     sample.kilobytes = usage.ru_maxrss;
     XSelectInput(x, DefaultRootWindow(x), 0);
     return sample;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 
@@ -94,17 +202,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(ignoreErrors);
+    DamageWatch damage(x);
     const int runs = std::max(1, std::atoi(argv[1]));
     std::vector<double> times;
     std::vector<long> memory;
     for (int i = 0; i < runs; ++i) {
-        Sample s = measure(x, argv + 2);
+        Sample s = measure(x, damage, argv + 2);
+        if (!s.shown) continue;
         times.push_back(s.ms);
         memory.push_back(s.kilobytes);
     }
+    XCloseDisplay(x);
+    if (times.empty()) return 1;
     std::sort(times.begin(), times.end());
     std::sort(memory.begin(), memory.end());
     std::printf("%.1f ms %ld kB\n", times[times.size() / 2], memory[memory.size() / 2]);
-    XCloseDisplay(x);
     return 0;
 }
