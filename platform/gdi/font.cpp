@@ -4,7 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -86,6 +90,28 @@ FT_MemoryRec_ memoryFromTheCLibrary{nullptr, allocate, release, reallocate};
 
 FontModules modulesToAdd = FT_Add_Default_Modules;
 
+// A face reads the tables and glyphs it needs from its file when it needs
+// them, into memory of its own. Mapping the file instead would make resident
+// whole runs of it around every byte read: several times as much memory for
+// a program that draws a few dozen glyphs.
+unsigned long readFontFile(FT_Stream file, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    // A read of nothing asks whether the offset can be reached.
+    if (count == 0) return offset <= file->size ? 0 : 1;
+    const int fd = file->descriptor.value;
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+void closeFontFile(FT_Stream file) {
+    close(file->descriptor.value);
+}
+
 FontFace openStockFace(bool bold) {
     FontFace face(bold ? kBoldPath : kRegularPath, kStockPixelSize, bold);
     if (face.loaded()) return face;
@@ -138,15 +164,39 @@ void FontFace::acceptEveryFormat() {
 
 FontFace::FontFace(const std::string& path, int pixelSize, bool bold)
     : m_library(sharedLibrary()), m_pixelSize(pixelSize), m_bold(bold) {
-    FT_Face raw = nullptr;
-    if (m_library && FT_New_Face(m_library.get(), path.c_str(), 0, &raw) == 0) {
-        m_face.reset(raw);
-        if (FT_Set_Pixel_Sizes(raw, 0, static_cast<FT_UInt>(pixelSize)) != 0) m_face.reset();
-    }
+    if (m_library) open(path);
     if (m_face)
         takeMetricsFromFace();
     else
         takeMetricsFromPixelSize();
+}
+
+FontFace::FontFace(FontFace&&) noexcept = default;
+FontFace& FontFace::operator=(FontFace&&) noexcept = default;
+FontFace::~FontFace() = default;
+
+void FontFace::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0) return;
+    if (fstat(fd, &status) != 0) {
+        close(fd);
+        return;
+    }
+    m_file = std::make_unique<FT_StreamRec_>();
+    m_file->size = static_cast<unsigned long>(status.st_size);
+    m_file->descriptor.value = fd;
+    m_file->read = readFontFile;
+    m_file->close = closeFontFile;
+    FT_Open_Args how{};
+    how.flags = FT_OPEN_STREAM;
+    how.stream = m_file.get();
+    // From here on FreeType closes the file, even when it cannot open a
+    // face in it.
+    FT_Face raw = nullptr;
+    if (FT_Open_Face(m_library.get(), &how, 0, &raw) != 0) return;
+    m_face.reset(raw);
+    if (FT_Set_Pixel_Sizes(raw, 0, static_cast<FT_UInt>(m_pixelSize)) != 0) m_face.reset();
 }
 
 void FontFace::takeMetricsFromFace() {

@@ -14,6 +14,7 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_StreamRec_;
 
 namespace gdi {
 
@@ -37,6 +38,9 @@ public:
     // no ink, so that a machine without the font shows windows without text
     // rather than failing.
     FontFace(const std::string& path, int pixelSize, bool bold);
+    FontFace(FontFace&&) noexcept;
+    FontFace& operator=(FontFace&&) noexcept;
+    ~FontFace();
 
     bool loaded() const { return m_face != nullptr; }
     int pixelSize() const { return m_pixelSize; }
@@ -70,12 +74,15 @@ private:
     using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 
     static LibraryHandle sharedLibrary();
+    void open(const std::string& path);
     void takeMetricsFromFace();
     void takeMetricsFromPixelSize();
     Glyph render(char cp1252) const;
 
-    // The library is declared first so that it outlives the face made from it.
+    // Declared in the order they are needed, so that each outlives what is
+    // made from it: the library, the file the face reads, the face.
     LibraryHandle m_library;
+    std::unique_ptr<FT_StreamRec_> m_file;
     FaceHandle m_face;
     int m_pixelSize;
     bool m_bold;
