@@ -1,9 +1,11 @@
 // Measures a program's start-up as a person sees it: from exec to the first
 // presented frame (the first moment a pixel of its window shows the expected
 // colour), and its peak resident memory. Usage:
-//   startup RUNS PROGRAM [ARGS...]
+//   startup [--settled] RUNS PROGRAM [ARGS...]
 // Prints the median start-up in milliseconds and the median peak memory in
-// kilobytes, on the display named by $DISPLAY.
+// kilobytes, on the display named by $DISPLAY. With --settled, for programs
+// whose colours are not ours to choose, the first frame is the last drawing
+// before the window has stayed unchanged for 200 milliseconds.
 //
 // The pixel is looked at when the server reports that the window was drawn
 // into (the DAMAGE extension), not by asking over and over: asking would
@@ -20,6 +22,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -39,6 +43,12 @@ using std::chrono::milliseconds;
 
 constexpr auto kShowLimit = std::chrono::seconds(10);
 constexpr auto kCloseLimit = std::chrono::seconds(5);
+constexpr auto kQuiet = milliseconds(200);
+// A program that draws in many small pieces sends a report for each; the
+// pixel is read at most this often, so that reading costs it little time.
+constexpr auto kLookInterval = milliseconds(1);
+
+enum class FirstFrame { Grey, Settled };
 
 struct Sample {
     double ms = 0;
@@ -116,8 +126,11 @@ bool showsGrey(Display* x, Window w) {
 // Waits until the connection has something to read or the time is up.
 void waitReadable(Display* x, Clock::duration left) {
     pollfd watched{ConnectionNumber(x), POLLIN, 0};
-    const auto ms = std::chrono::duration_cast<milliseconds>(left).count();
-    poll(&watched, 1, static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const long long clamped = std::clamp<long long>(ns, 0, 1'000'000'000);
+    const timespec limit{static_cast<time_t>(clamped / 1'000'000'000),
+                         static_cast<long>(clamped % 1'000'000'000)};
+    ppoll(&watched, 1, &limit, nullptr);
 }
 
 // A program that does not end when asked within the limit is killed, so that
@@ -135,7 +148,7 @@ void reap(pid_t child, int& status, rusage& usage) {
     }
 }
 
-Sample measure(Display* x, DamageWatch& damage, char** argv) {
+Sample measure(Display* x, DamageWatch& damage, FirstFrame frame, char** argv) {
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, True);
     const auto start = Clock::now();
@@ -150,6 +163,9 @@ Sample measure(Display* x, DamageWatch& damage, char** argv) {
     Window window = 0;
     Sample sample;
     bool lookNow = false;
+    std::optional<Clock::time_point> lastDrawn;
+    Clock::time_point shownAt;
+    Clock::time_point nextLook = start;
     while (!sample.shown && Clock::now() - start < kShowLimit) {
         while (XPending(x)) {
             XEvent event;
@@ -160,22 +176,36 @@ Sample measure(Display* x, DamageWatch& damage, char** argv) {
                 if (damage.works()) damage.watch(window);
                 lookNow = true;
             }
-            if (window && damage.isReport(event)) lookNow = true;
+            if (window && damage.isReport(event)) {
+                lookNow = true;
+                lastDrawn = Clock::now();
+            }
         }
-        if (window && (lookNow || !damage.works())) {
-            lookNow = false;
-            // Errors while the window settles are expected; ignore them.
-            XSync(x, False);
-            sample.shown = showsGrey(x, window);
-            if (sample.shown) break;
+        Clock::duration wait = kShowLimit - (Clock::now() - start);
+        if (frame == FirstFrame::Settled && lastDrawn) {
+            const auto quiet = Clock::now() - *lastDrawn;
+            sample.shown = quiet >= kQuiet;
+            shownAt = *lastDrawn;
+            wait = std::min(wait, kQuiet - quiet);
+        } else if (frame == FirstFrame::Grey && window && (lookNow || !damage.works())) {
+            if (Clock::now() >= nextLook) {
+                lookNow = false;
+                // Errors while the window settles are expected; ignore them.
+                XSync(x, False);
+                sample.shown = showsGrey(x, window);
+                shownAt = Clock::now();
+                nextLook = shownAt + kLookInterval;
+            }
+            if (lookNow) wait = std::min<Clock::duration>(wait, nextLook - Clock::now());
         }
+        if (sample.shown) break;
         if (damage.works())
-            waitReadable(x, kShowLimit - (Clock::now() - start));
+            waitReadable(x, wait);
         else
             usleep(200);
     }
-    sample.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!sample.shown) std::fprintf(stderr, "startup: %s showed no grey window within the limit\n", argv[0]);
+    sample.ms = std::chrono::duration<double, std::milli>(shownAt - start).count();
+    if (!sample.shown) std::fprintf(stderr, "startup: %s showed no first frame within the limit\n", argv[0]);
     if (window) requestClose(x, window);
     int status = 0;
     rusage usage{};
@@ -192,8 +222,14 @@ int ignoreErrors(Display*, XErrorEvent*) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const FirstFrame frame =
+        argc > 1 && std::strcmp(argv[1], "--settled") == 0 ? FirstFrame::Settled : FirstFrame::Grey;
+    if (frame == FirstFrame::Settled) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: startup RUNS PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: startup [--settled] RUNS PROGRAM [ARGS...]\n");
         return 2;
     }
     Display* x = XOpenDisplay(nullptr);
@@ -203,11 +239,15 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(ignoreErrors);
     DamageWatch damage(x);
+    if (frame == FirstFrame::Settled && !damage.works()) {
+        std::fprintf(stderr, "startup: --settled needs the DAMAGE extension of the X server\n");
+        return 1;
+    }
     const int runs = std::max(1, std::atoi(argv[1]));
     std::vector<double> times;
     std::vector<long> memory;
     for (int i = 0; i < runs; ++i) {
-        Sample s = measure(x, damage, argv + 2);
+        Sample s = measure(x, damage, frame, argv + 2);
         if (!s.shown) continue;
         times.push_back(s.ms);
         memory.push_back(s.kilobytes);
