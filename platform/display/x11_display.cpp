@@ -630,8 +630,10 @@ void X11Display::onConfigure(const XConfigureEvent& configure) {
 }
 
 // The framebuffer still holds every pixel, so the server gets them again
-// without troubling the program.
+// without troubling the program, unless the whole picture went out after the
+// exposure: a window shown for the first time gets its picture once.
 void X11Display::onExpose(const XExposeEvent& expose) {
+    if (m_presenter && m_presenter->wholePictureSentAfter(expose.serial)) return;
     present({Rect{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height}});
 }
 

@@ -166,6 +166,7 @@ void Presenter::resize(Bitmap& framebuffer, int width, int height) {
     framebuffer = std::move(resized);
     m_image = std::move(image);
     m_drawsIntoImage = inPlace != nullptr;
+    m_wholePictureRequest.reset();
 }
 
 void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rects) {
@@ -175,6 +176,7 @@ void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rect
         for (const Rect& rect : rects) copyIntoImage(framebuffer, rect);
     ::Display* display = m_connection.get();
     XImage* image = m_image->image();
+    const unsigned long firstRequest = NextRequest(display);
     for (size_t i = 0; i < rects.size(); ++i) {
         const Rect& r = rects[i];
         const auto width = static_cast<unsigned>(r.width());
@@ -190,7 +192,15 @@ void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rect
         }
     }
     m_putPending = m_image->shared();
+    const bool whole = std::any_of(rects.begin(), rects.end(), [&](const Rect& r) {
+        return r.left == 0 && r.top == 0 && r.right == framebuffer.width && r.bottom == framebuffer.height;
+    });
+    if (whole) m_wholePictureRequest = firstRequest;
     XFlush(display);
+}
+
+bool Presenter::wholePictureSentAfter(unsigned long eventSerial) const {
+    return m_wholePictureRequest && eventSerial < *m_wholePictureRequest;
 }
 
 void Presenter::handleEvent(const XEvent& event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -29,6 +30,10 @@ public:
     void present(const Bitmap& framebuffer, const std::vector<Rect>& rects);
     // Takes note of the server having finished with the shared image.
     void handleEvent(const XEvent& event);
+    // Whether the whole picture was put after the server made the event with
+    // this sequence number: a window exposed before that put already shows
+    // everything, as when it is first shown.
+    bool wholePictureSentAfter(unsigned long eventSerial) const;
     // Returns once the framebuffer may be drawn into: at once, unless the
     // framebuffer is the shared image and the server is still reading what
     // was last presented.
@@ -48,6 +53,9 @@ private:
     std::unique_ptr<ImageBuffer> m_image;
     bool m_drawsIntoImage = false;
     bool m_putPending = false;
+    // The sequence number of the first request of the last present that put
+    // the whole picture.
+    std::optional<unsigned long> m_wholePictureRequest;
 };
 
 // Copies the pixels of one bitmap that fit into another, from the top left.
