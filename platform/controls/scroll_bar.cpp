@@ -176,15 +176,6 @@ void onFocus(HWND hwnd, ScrollBarState& state, bool focused) {
     redraw(hwnd);
 }
 
-void paint(HWND hwnd, const ScrollBarState& state) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    const ScrollLayout layout = layoutOf(hwnd, state);
-    const ScrollBarLook appearance{state.tracker.pushedPart(layout), state.focused, !IsWindowEnabled(hwnd)};
-    drawScrollBar(dc, state.tracker.shownLayout(layout), appearance);
-    EndPaint(hwnd, &ps);
-}
-
 POINT pointOf(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
@@ -199,9 +190,13 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     ScrollBarState* state = user::controlData<ScrollBarState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_PAINT:
-            paint(hwnd, *state);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            paintScrollBar(hwnd, *state, dc);
+            EndPaint(hwnd, &ps);
             return 0;
+        }
         case WM_ERASEBKGND:
             // The bar covers every pixel of its window.
             return 1;

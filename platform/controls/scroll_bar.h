@@ -19,4 +19,7 @@ struct ScrollBarState : user::ControlData {
     ScrollBarTracker tracker{kTrackTimer};
 };
 
+// Paints the whole client area.
+void paintScrollBar(HWND hwnd, const ScrollBarState& state, HDC dc);
+
 }  // namespace controls

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/gdi/bar_look.h"
-
 namespace controls {
 namespace {
 
@@ -42,13 +40,6 @@ int thumbStartFor(const ScrollLayout& layout, int position) {
            static_cast<int>(mulDivRounded(int64_t{position} - layout.minimum, travel, span));
 }
 
-look::State partState(const ScrollBarLook& appearance, ScrollPart part) {
-    look::State state = look::State::None;
-    if (appearance.pushed == part) state |= look::State::Pushed;
-    if (appearance.disabled) state |= look::State::Disabled;
-    return state;
-}
-
 }  // namespace
 
 RECT ScrollLayout::partRect(ScrollPart part) const {
@@ -67,6 +58,10 @@ RECT ScrollLayout::partRect(ScrollPart part) const {
             break;
     }
     return RECT{};
+}
+
+RECT ScrollLayout::troughRect() const {
+    return spanRect(*this, troughStart, troughEnd);
 }
 
 ScrollLayout layoutScrollBar(const RECT& bar, ScrollAxis axis, const SCROLLINFO& info) {
@@ -121,31 +116,6 @@ ScrollLayout withThumbAt(ScrollLayout layout, int thumbStart) {
     if (!layout.hasThumb()) return layout;
     layout.thumbStart = std::clamp(thumbStart, layout.troughStart, layout.troughEnd - layout.thumbLength);
     return layout;
-}
-
-void drawScrollBar(HDC dc, const ScrollLayout& layout, const ScrollBarLook& appearance) {
-    const bool horizontal = layout.axis == ScrollAxis::Horizontal;
-    look::drawArrowButton(dc, layout.partRect(ScrollPart::LineBack),
-                          horizontal ? look::Direction::Left : look::Direction::Up,
-                          partState(appearance, ScrollPart::LineBack));
-    look::drawArrowButton(dc, layout.partRect(ScrollPart::LineForward),
-                          horizontal ? look::Direction::Right : look::Direction::Down,
-                          partState(appearance, ScrollPart::LineForward));
-    const RECT trough = spanRect(layout, layout.troughStart, layout.troughEnd);
-    if (!layout.hasThumb() || appearance.disabled) {
-        look::drawScrollTrough(dc, trough, look::State::None);
-        // A bar without a thumb still shows that it has the focus.
-        RECT focus = trough;
-        InflateRect(&focus, -1, -1);
-        if (appearance.focused && !IsRectEmpty(&focus)) DrawFocusRect(dc, &focus);
-        return;
-    }
-    look::drawScrollTrough(dc, layout.partRect(ScrollPart::PageBack),
-                           partState(appearance, ScrollPart::PageBack));
-    look::drawScrollTrough(dc, layout.partRect(ScrollPart::PageForward),
-                           partState(appearance, ScrollPart::PageForward));
-    look::drawScrollThumb(dc, layout.partRect(ScrollPart::Thumb),
-                          appearance.focused ? look::State::Focused : look::State::None);
 }
 
 }  // namespace controls

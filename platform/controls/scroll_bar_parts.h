@@ -32,6 +32,8 @@ struct ScrollLayout {
     // The rectangle of one part; empty for None and for trough parts and the
     // thumb of a bar that has no thumb.
     RECT partRect(ScrollPart part) const;
+    // The whole trough between the arrows, thumb included.
+    RECT troughRect() const;
     // The coordinate of a point along the axis.
     int along(POINT point) const { return axis == ScrollAxis::Horizontal ? point.x : point.y; }
 };

@@ -236,9 +236,13 @@ LRESULT trackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     TrackbarState* state = user::controlData<TrackbarState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_PAINT:
-            paintTrackbar(hwnd, *state);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            paintTrackbar(hwnd, *state, dc);
+            EndPaint(hwnd, &ps);
             return 0;
+        }
         case WM_SIZE:
             redraw(hwnd);
             return 0;

@@ -52,6 +52,7 @@ struct TrackbarLayout {
 TrackbarLayout layoutTrackbar(const RECT& client, DWORD style, const TrackbarState& state);
 int thumbLeftAt(const TrackbarLayout& layout, const TrackbarState& state, int position);
 
-void paintTrackbar(HWND hwnd, const TrackbarState& state);
+// Paints the whole client area but the background, which the class erases.
+void paintTrackbar(HWND hwnd, const TrackbarState& state, HDC dc);
 
 }  // namespace controls

@@ -40,9 +40,7 @@ void drawTicks(HDC dc, const TrackbarLayout& layout, const TrackbarState& state,
 
 }  // namespace
 
-void paintTrackbar(HWND hwnd, const TrackbarState& state) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+void paintTrackbar(HWND hwnd, const TrackbarState& state, HDC dc) {
     RECT client{};
     GetClientRect(hwnd, &client);
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
@@ -55,7 +53,6 @@ void paintTrackbar(HWND hwnd, const TrackbarState& state) {
     if (state.hold == TrackbarState::Hold::Thumb) thumb |= look::State::Pushed;
     look::drawTrackbarThumb(dc, layout.thumb, layout.shape, thumb);
     if (state.focused) DrawFocusRect(dc, &client);
-    EndPaint(hwnd, &ps);
 }
 
 }  // namespace controls
