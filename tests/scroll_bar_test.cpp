@@ -139,10 +139,12 @@ struct Notice {
     int position;
 };
 std::vector<Notice> g_notices;
+bool g_destroyOnNotice = false;
 
 LRESULT recordingParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HSCROLL || message == WM_VSCROLL) {
         g_notices.push_back({message, LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam))});
+        if (g_destroyOnNotice) DestroyWindow(reinterpret_cast<HWND>(lParam));
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -153,6 +155,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         g_notices.clear();
+        g_destroyOnNotice = false;
         m_frame = createFrame(300, 100);
         SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingParent));
     }
@@ -260,6 +263,17 @@ TEST_F(ScrollBarControl, LosingTheFocusMidDragEndsItWithoutADrop) {
     EXPECT_EQ(std::count(sent.begin(), sent.end(), SB_ENDSCROLL), 1);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(thumbColumns(bar).front(), 16) << "the thumb is back at the start";
+}
+
+TEST_F(ScrollBarControl, ABarItsParentDestroysMidPressLeavesNothingHeld) {
+    createBar();
+    g_destroyOnNotice = true;
+    press(205, 18);  // right arrow
+    wait(1000);
+    release(205, 18);
+    EXPECT_EQ(codes(), (std::vector<UINT>{SB_LINERIGHT}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(user::wm().m_timers.empty());
 }
 
 TEST_F(ScrollBarControl, KeysSendTheirCodesEachFollowedByTheEndIncludingAutoRepeat) {

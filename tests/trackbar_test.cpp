@@ -135,12 +135,14 @@ struct Notice {
     int held;     // TBM_GETPOS when it came
 };
 std::vector<Notice> g_notices;
+bool g_destroyOnNotice = false;
 
 LRESULT recordingParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HSCROLL) {
         const auto sender = reinterpret_cast<HWND>(lParam);
         g_notices.push_back({LOWORD(wParam), static_cast<int16_t>(HIWORD(wParam)),
                              static_cast<int>(SendMessageA(sender, TBM_GETPOS, 0, 0))});
+        if (g_destroyOnNotice) DestroyWindow(sender);
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -151,6 +153,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         g_notices.clear();
+        g_destroyOnNotice = false;
         m_frame = createFrame(300, 100);
         SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingParent));
     }
@@ -256,6 +259,17 @@ TEST_F(TrackbarControl, LosingTheCaptureMidDragEndsTheTrackWhereTheThumbIs) {
     release(80, 25);
     move(20, 25);
     EXPECT_EQ(g_notices.size(), 2u) << "the drag is over";
+}
+
+TEST_F(TrackbarControl, ATrackbarItsParentDestroysMidPressLeavesNothingHeld) {
+    createTrackbar();
+    g_destroyOnNotice = true;
+    press(90, 25);  // the channel right of the thumb
+    wait(1000);
+    release(90, 25);
+    EXPECT_EQ(codes(), (std::vector<UINT>{TB_PAGEDOWN}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(user::wm().m_timers.empty());
 }
 
 TEST_F(TrackbarControl, RangeMessagesKeepThePositionInsideTheRange) {
