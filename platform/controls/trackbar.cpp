@@ -87,6 +87,7 @@ bool thumbShortOfPointer(HWND hwnd, const TrackbarState& state) {
 //  |---------|------------------------|---------|-------------------------------------|
 //  | None    | press on the thumb     | Thumb   | thumb shown pushed                  |
 //  | None    | press beside the thumb | Channel | one page toward the pointer         |
+//  | None    | press above or below   | None    | nothing but the focus               |
 //  | Channel | repeat tick            | Channel | one more page while short of it     |
 //  | Thumb   | move                   | Thumb   | follows the pointer; TB_THUMBTRACK  |
 //  |         |                        |         | when the position changed           |
