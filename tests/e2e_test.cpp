@@ -351,8 +351,7 @@ TEST_F(GalleryOnX, WindowTestAppearsWithTheClassicClientSizeAndItsGreyBackground
 
 // A session that touches every kind of control and ends with the focus on a
 // push button, where no caret blinks.
-const char* const kEveryControlFamily =
-    R"(# Left column: the tri-state box twice, the other box, a radio button,
+const char* const kEveryControlFamily = R"(# Left column: the tri-state box twice, the other box, a radio button,
 # the disabled button, and the summary.
 click 90 150
 click 90 150
@@ -360,16 +359,23 @@ click 90 180
 click 90 285
 click 90 120
 click 90 380
-# Middle column: typing in field 301 and copying it, the up-down control,
-# both trackbars and the scroll bar.
-click 210 140
+# Middle column: field 301 edited by word, key and context menu and then
+# copied, the up-down control, trackbar A by page, trackbar B dragged and
+# by key, and the scroll bar by arrow and page.
+dblclick 180 16
+type Nur
 key Ctrl+End Enter
 type Grüße aus Bärlin
+rclick 210 100
+key Escape
 click 210 250
 click 252 275
 click 250 345
-click 168 382
-key Right
+press 193 385
+move 205 385
+move 220 385
+release 220 385
+key Left
 click 255 412
 click 230 412
 # Right column: the drop-down list, the list, the summary, the date picker,
