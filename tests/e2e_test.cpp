@@ -102,42 +102,13 @@ std::ostream& operator<<(std::ostream& out, const Difference& d) {
 
 // The X name of a key of the script language.
 std::string keysymName(unsigned vk) {
-    switch (vk) {
-        case VK_BACK:
-            return "BackSpace";
-        case VK_TAB:
-            return "Tab";
-        case VK_RETURN:
-            return "Return";
-        case VK_ESCAPE:
-            return "Escape";
-        case VK_SPACE:
-            return "space";
-        case VK_PRIOR:
-            return "Prior";
-        case VK_NEXT:
-            return "Next";
-        case VK_END:
-            return "End";
-        case VK_HOME:
-            return "Home";
-        case VK_LEFT:
-            return "Left";
-        case VK_UP:
-            return "Up";
-        case VK_RIGHT:
-            return "Right";
-        case VK_DOWN:
-            return "Down";
-        case VK_INSERT:
-            return "Insert";
-        case VK_DELETE:
-            return "Delete";
-        case VK_APPS:
-            return "Menu";
-        default:
-            break;
-    }
+    static const std::pair<unsigned, const char*> named[] = {
+        {VK_BACK, "BackSpace"}, {VK_TAB, "Tab"},       {VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"},
+        {VK_SPACE, "space"},    {VK_PRIOR, "Prior"},   {VK_NEXT, "Next"},     {VK_END, "End"},
+        {VK_HOME, "Home"},      {VK_LEFT, "Left"},     {VK_UP, "Up"},         {VK_RIGHT, "Right"},
+        {VK_DOWN, "Down"},      {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"}, {VK_APPS, "Menu"}};
+    for (const auto& [code, name] : named)
+        if (code == vk) return name;
     if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
     if (vk >= '0' && vk <= '9') return std::string(1, static_cast<char>(vk));
     if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk - 'A' + 'a'));
@@ -351,7 +322,8 @@ TEST_F(GalleryOnX, WindowTestAppearsWithTheClassicClientSizeAndItsGreyBackground
 
 // A session that touches every kind of control and ends with the focus on a
 // push button, where no caret blinks.
-const char* const kEveryControlFamily = R"(# Left column: the tri-state box twice, the other box, a radio button,
+const char* const kEveryControlFamily =
+    R"(# Left column: the tri-state box twice, the other box, a radio button,
 # the disabled button, and the summary.
 click 90 150
 click 90 150
