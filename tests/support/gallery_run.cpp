@@ -28,7 +28,8 @@ std::string tempPath(const char* what) {
 
 }  // namespace
 
-GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args) {
+GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env) {
     const std::string in = tempPath("in"), out = tempPath("out"), err = tempPath("err");
     std::ofstream(in, std::ios::binary) << script;
     GalleryRun run;
@@ -40,6 +41,11 @@ GalleryRun runGallery(const std::string& script, const std::vector<std::string>&
         dup2(input, 0);
         dup2(output, 1);
         dup2(errors, 2);
+        for (const auto& setting : env) {
+            const size_t equals = setting.find('=');
+            if (equals != std::string::npos)
+                setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(GALLERY_SCRIPT));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

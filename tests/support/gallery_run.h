@@ -12,8 +12,10 @@ struct GalleryRun {
     int status = -1;  // gallery-script's own exit status
 };
 
-// Runs gallery-script with the script on standard input.
-GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args = {});
+// Runs gallery-script with the script on standard input. Each entry of env
+// ("TZ=Europe/Berlin") is set in its environment on top of the test's own.
+GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args = {},
+                      const std::vector<std::string>& env = {});
 
 // The dump line of the N-th child of the frame (counting from 1), from the
 // last dump in the output; empty when there is none.
