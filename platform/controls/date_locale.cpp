@@ -3,6 +3,7 @@
 #include <unicode/ucal.h>
 #include <unicode/uchar.h>
 #include <unicode/udat.h>
+#include <unicode/uloc.h>
 #include <unicode/ustring.h>
 
 #include <cstdlib>
@@ -19,6 +20,24 @@ struct DateFormatCloser {
     void operator()(UDateFormat* format) const { udat_close(format); }
 };
 using DateFormatHandle = std::unique_ptr<UDateFormat, DateFormatCloser>;
+
+std::string language(const char* locale) {
+    char out[ULOC_LANG_CAPACITY] = "";
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_getLanguage(locale, out, ULOC_LANG_CAPACITY, &status);
+    return U_SUCCESS(status) ? out : "";
+}
+
+// For a language it has no data for, ICU quietly takes its own default
+// locale, which follows other variables than the one chosen for dates; the
+// built-in English names and the root pattern are the better fallback then.
+bool servesLanguage(const UDateFormat* format, const std::string& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const char* valid = udat_getLocaleByType(format, ULOC_VALID_LOCALE, &status);
+    if (U_FAILURE(status) || !valid) return false;
+    const std::string wanted = language(locale.c_str());
+    return wanted.empty() ? std::string_view(valid) == "root" : language(valid) == wanted;
+}
 
 DateFormatHandle openDateFormat(UDateFormatStyle dateStyle, const std::string& locale) {
     UErrorCode status = U_ZERO_ERROR;
@@ -59,7 +78,9 @@ std::string withoutFinalDot(std::string name) {
 }
 
 // The relative formatter knows the locale's word for today; it stands at the
-// start of a line, so it begins with a capital.
+// start of a line, so it begins with a capital. It does not tell which
+// locale it serves, so it is asked only for a language the plain formatter
+// has shown ICU to know.
 std::string todayWord(const std::string& locale) {
     DateFormatHandle relative = openDateFormat(UDAT_SHORT_RELATIVE, locale);
     if (!relative) return "";
@@ -153,7 +174,8 @@ DateLocale loadDateLocale(const std::string& icuLocale) {
                          "July",    "August",   "September", "October", "November", "December"};
     locale.weekdayNames = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
     locale.todayWord = "Today";
-    if (DateFormatHandle format = openDateFormat(UDAT_SHORT, icuLocale)) {
+    DateFormatHandle format = openDateFormat(UDAT_SHORT, icuLocale);
+    if (format && servesLanguage(format.get(), icuLocale)) {
         takeFromFormat(format.get(), locale);
         if (std::string word = todayWord(icuLocale); !word.empty()) locale.todayWord = word;
     }
