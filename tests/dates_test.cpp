@@ -60,8 +60,9 @@ TEST(DateMath, StepsStopAtTheEndsOfTheRangeAndClampTheDay) {
     EXPECT_EQ(dates::addMonths(Date{2000, 3, 31}, -1), (Date{2000, 2, 29}));
     EXPECT_EQ(dates::addMonths(Date{2001, 12, 15}, 1), (Date{2002, 1, 15}));
     EXPECT_EQ(dates::addMonths(Date{2001, 1, 15}, -13), (Date{1999, 12, 15}));
-    EXPECT_EQ(dates::addMonths(Date{1601, 1, 20}, -1), dates::kFirstDate);
-    EXPECT_EQ(dates::addMonths(Date{9999, 12, 20}, 1), dates::kLastDate);
+    EXPECT_EQ(dates::addMonths(Date{1601, 1, 20}, -1), (Date{1601, 1, 20}));
+    EXPECT_EQ(dates::addMonths(Date{9999, 12, 20}, 1), (Date{9999, 12, 20}));
+    EXPECT_EQ(dates::addMonths(Date{9999, 11, 30}, 1), (Date{9999, 12, 30}));
     EXPECT_EQ(dates::addDays(Date{1601, 1, 3}, -7), dates::kFirstDate);
     EXPECT_EQ(dates::addDays(Date{9999, 12, 30}, 7), dates::kLastDate);
     EXPECT_EQ(dates::addDays(Date{2000, 2, 28}, 1), (Date{2000, 2, 29}));

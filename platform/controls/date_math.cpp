@@ -63,8 +63,7 @@ Date addMonths(const Date& date, int months) {
     const long index = static_cast<long>(date.year) * 12 + (date.month - 1) + months;
     const long first = static_cast<long>(kFirstDate.year) * 12,
                last = static_cast<long>(kLastDate.year) * 12 + 11;
-    if (index < first) return kFirstDate;
-    if (index > last) return kLastDate;
+    if (index < first || index > last) return date;
     Date moved{static_cast<int>(index / 12), static_cast<int>(index % 12) + 1, date.day};
     moved.day = std::min(moved.day, daysInMonth(moved.year, moved.month));
     return moved;
