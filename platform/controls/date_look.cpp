@@ -81,21 +81,17 @@ void drawDateBox(HDC dc, RECT& rect, State state) {
     fill(dc, rect, gdi::systemColor(has(state, State::Disabled) ? COLOR_BTNFACE : COLOR_WINDOW));
 }
 
-int drawDateText(HDC dc, const RECT& box, int x, std::string_view value, bool highlighted, bool disabled) {
-    SIZE size{0, 0};
-    GetTextExtentPoint32A(dc, value.data(), static_cast<int>(value.size()), &size);
-    const RECT piece{x, box.top, x + size.cx, box.bottom};
+void drawDateText(HDC dc, const RECT& piece, std::string_view value, bool highlighted, bool disabled) {
     COLORREF ink = gdi::systemColor(disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
     if (highlighted) {
         TEXTMETRICA metrics{};
         GetTextMetricsA(dc, &metrics);
-        const int top = box.top + (box.bottom - box.top - metrics.tmHeight) / 2;
+        const int top = piece.top + (piece.bottom - piece.top - metrics.tmHeight) / 2;
         fill(dc, RECT{piece.left, top, piece.right, top + metrics.tmHeight},
              gdi::systemColor(COLOR_HIGHLIGHT));
         ink = gdi::systemColor(COLOR_HIGHLIGHTTEXT);
     }
     text(dc, piece, value, ink, DT_LEFT);
-    return piece.right;
 }
 
 }  // namespace look

@@ -40,9 +40,8 @@ void drawTodayLine(HDC dc, const RECT& line, std::string_view text);
 
 // The sunken white box of a date picker; the rect shrinks to its inside.
 void drawDateBox(HDC dc, RECT& rect, State state);
-// A piece of the date's text at x, vertically centred in the box; the
-// focused field of a picker with the focus is highlighted. Returns the x
-// where the next piece starts.
-int drawDateText(HDC dc, const RECT& box, int x, std::string_view text, bool highlighted, bool disabled);
+// A piece of the date's text, vertically centred in its rectangle; the
+// focused field of a picker with the focus is highlighted.
+void drawDateText(HDC dc, const RECT& piece, std::string_view text, bool highlighted, bool disabled);
 
 }  // namespace look

@@ -7,9 +7,6 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
-#include "platform/controls/date_look.h"
-#include "platform/controls/date_math.h"
-#include "platform/user/window_manager.h"
 
 namespace controls {
 namespace {
@@ -17,29 +14,10 @@ namespace {
 using dates::Date;
 using dates::DateField;
 
-constexpr int kTextIndent = 2;
 // Two-digit years typed into the year field fall into this century window,
 // the classic default: 30 to 99 mean 1930 to 1999, 00 to 29 mean 2000 to
 // 2029.
 constexpr int kTwoDigitYearMax = 2029;
-
-struct PickerState : user::ControlData {
-    Date date;
-    // The time of day travels with the date untouched.
-    SYSTEMTIME time{};
-    HFONT font = nullptr;
-    bool focused = false;
-    size_t field = 0;  // which of the date's fields has the keyboard, in pattern order
-    // Digits typed into that field that may still grow ("2" on the way to
-    // "2026"); empty when nothing is being typed.
-    std::string typed;
-    HWND dropDown = nullptr;  // the open calendar
-};
-
-
-HFONT fontOf(const PickerState& s) {
-    return s.font ? s.font : GetStockObject(DEFAULT_GUI_FONT);
-}
 
 const dates::DateLocale& locale() {
     return dates::userDateLocale();
@@ -183,42 +161,15 @@ void setFieldToEnd(HWND hwnd, PickerState& s, bool last) {
     changeDate(hwnd, s, withField(s.date, field, value));
 }
 
-// ---- Text and layout ------------------------------------------------------------
-
-std::string partText(const PickerState& s, const dates::PatternPart& part, size_t fieldIndex) {
-    if (!part.isField) return part.literal;
-    if (fieldIndex == s.field && !s.typed.empty()) return s.typed;
-    return dates::fieldText(part, s.date);
-}
-
-// Calls back with each part of the shown text, its field number (or -1) and
-// its left and right edge.
-template <class Visit>
-void forEachPart(HDC dc, const PickerState& s, int left, Visit visit) {
-    size_t fieldIndex = 0;
-    int x = left;
-    for (const auto& part : locale().shortDate) {
-        const std::string text = partText(s, part, fieldIndex);
-        SIZE size{0, 0};
-        GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-        visit(part, text, part.isField ? static_cast<int>(fieldIndex) : -1, x, x + size.cx);
-        x += size.cx;
-        if (part.isField) ++fieldIndex;
-    }
-}
-
 // The field under a point, or the nearest one before it.
 size_t fieldAt(HWND hwnd, const PickerState& s, int x) {
     RECT client;
     GetClientRect(hwnd, &client);
-    const PickerLayout layout = layoutPicker(client);
     HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, fontOf(s));
+    HGDIOBJ old = SelectObject(dc, pickerFont(s));
     size_t found = 0;
-    forEachPart(dc, s, layout.text.left + kTextIndent,
-                [&](const dates::PatternPart&, const std::string&, int field, int left, int) {
-                    if (field >= 0 && x >= left) found = static_cast<size_t>(field);
-                });
+    for (const PickerPiece& piece : pickerPieces(dc, s, layoutPicker(client).textLeft))
+        if (piece.field >= 0 && x >= piece.left) found = static_cast<size_t>(piece.field);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return found;
@@ -411,35 +362,6 @@ LRESULT dialogCode(const PickerState& s, LPARAM lParam) {
     return code;
 }
 
-// ---- Painting -------------------------------------------------------------------
-
-void paint(HWND hwnd, const PickerState& s) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    HGDIOBJ oldFont = SelectObject(dc, fontOf(s));
-    const bool disabled = !IsWindowEnabled(hwnd);
-    RECT client;
-    GetClientRect(hwnd, &client);
-    RECT box = client;
-    look::drawDateBox(dc, box, disabled ? look::State::Disabled : look::State::None);
-    const PickerLayout layout = layoutPicker(client);
-    look::State button = s.dropDown ? look::State::Pushed : look::State::None;
-    if (disabled) button |= look::State::Disabled;
-    look::drawComboButton(dc, layout.button, button);
-
-    SaveDC(dc);
-    IntersectClipRect(dc, layout.text.left, layout.text.top, layout.text.right, layout.text.bottom);
-    const bool showFocus = s.focused && !s.dropDown;
-    forEachPart(dc, s, layout.text.left + kTextIndent,
-                [&](const dates::PatternPart&, const std::string& text, int field, int left, int) {
-                    const bool highlighted = showFocus && field == static_cast<int>(s.field);
-                    look::drawDateText(dc, layout.text, left, text, highlighted, disabled);
-                });
-    RestoreDC(dc, -1);
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
-}
-
 // ---- Messages -------------------------------------------------------------------
 
 void onCreate(HWND hwnd) {
@@ -485,9 +407,12 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!state) return DefWindowProcA(hwnd, msg, wParam, lParam);
     PickerState& s = *state;
     switch (msg) {
-        case WM_PAINT:
-            paint(hwnd, s);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            paintPicker(hwnd, s, BeginPaint(hwnd, &ps));
+            EndPaint(hwnd, &ps);
             return 0;
+        }
         case WM_ERASEBKGND:
             return 1;
         case WM_SETFONT:
@@ -564,6 +489,31 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+HFONT pickerFont(const PickerState& state) {
+    return state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT);
+}
+
+std::vector<PickerPiece> pickerPieces(HDC dc, const PickerState& state, int left) {
+    std::vector<PickerPiece> pieces;
+    int field = 0;
+    for (const auto& part : dates::userDateLocale().shortDate) {
+        PickerPiece piece;
+        piece.field = part.isField ? field++ : -1;
+        if (!part.isField)
+            piece.text = part.literal;
+        else if (piece.field == static_cast<int>(state.field) && !state.typed.empty())
+            piece.text = state.typed;
+        else
+            piece.text = dates::fieldText(part, state.date);
+        SIZE size{0, 0};
+        GetTextExtentPoint32A(dc, piece.text.data(), static_cast<int>(piece.text.size()), &size);
+        piece.left = left;
+        piece.right = left += size.cx;
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
 PickerLayout layoutPicker(const RECT& client) {
     // The sunken edge takes two pixels on each side.
     RECT inside = client;
@@ -572,6 +522,7 @@ PickerLayout layoutPicker(const RECT& client) {
     PickerLayout layout;
     layout.button = RECT{inside.right - buttonWidth, inside.top, inside.right, inside.bottom};
     layout.text = RECT{inside.left, inside.top, layout.button.left, inside.bottom};
+    layout.textLeft = inside.left + 2;
     return layout;
 }
 

@@ -5,9 +5,6 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
-#include "platform/controls/date_look.h"
-#include "platform/controls/date_math.h"
-#include "platform/user/window_manager.h"
 
 namespace controls {
 namespace {
@@ -19,29 +16,6 @@ using dates::Date;
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kRepeatDelay = 400;
 constexpr UINT kRepeatInterval = 200;
-
-// What the mouse is holding since its button went down.
-enum class Press { None, PreviousButton, NextButton, Days };
-
-struct CalendarState : user::ControlData {
-    Date selected;
-    Date today;
-    HFONT font = nullptr;
-    int lineHeight = 13;
-    bool focused = false;
-    bool dropDown = false;
-    Press press = Press::None;
-    bool pressedButtonUnderPointer = false;
-    // A greyed day under the pressed mouse: chosen on release, so that the
-    // grid does not change under the pointer while the button is down.
-    bool pendingDayHeld = false;
-    Date pendingDay;
-};
-
-
-HFONT fontOf(const CalendarState& s) {
-    return s.font ? s.font : GetStockObject(DEFAULT_GUI_FONT);
-}
 
 int measureLineHeight(HWND hwnd, HFONT font) {
     HDC dc = GetDC(hwnd);
@@ -57,28 +31,6 @@ CalendarLayout layoutOf(HWND hwnd, const CalendarState& s) {
     RECT client;
     GetClientRect(hwnd, &client);
     return layoutCalendar(client, s.lineHeight);
-}
-
-// ---- The grid of the shown month --------------------------------------------
-
-// The day in the first cell: the grid starts on the locale's first day of the
-// week on or before the first of the month.
-long firstCellDay(const Date& shown) {
-    const Date first{shown.year, shown.month, 1};
-    const int lead = (dates::dayOfWeek(first) - dates::userDateLocale().firstDayOfWeek + 7) % 7;
-    return dates::dayNumber(first) - lead;
-}
-
-// The date in a cell, or nothing where the grid runs past the dates offered.
-bool cellDate(const Date& shown, int cell, Date& out) {
-    const long day = firstCellDay(shown) + cell;
-    if (day < dates::dayNumber(dates::kFirstDate) || day > dates::dayNumber(dates::kLastDate)) return false;
-    out = dates::fromDayNumber(day);
-    return true;
-}
-
-bool inShownMonth(const Date& shown, const Date& date) {
-    return date.year == shown.year && date.month == shown.month;
 }
 
 // ---- Changes of the selection -----------------------------------------------
@@ -111,8 +63,8 @@ void takeCapture(HWND hwnd, const CalendarState& s) {
 
 void endPress(HWND hwnd, CalendarState& s) {
     KillTimer(hwnd, kRepeatTimer);
-    const bool wasPressed = s.press != Press::None;
-    s.press = Press::None;
+    const bool wasPressed = s.press != CalendarPress::None;
+    s.press = CalendarPress::None;
     s.pendingDayHeld = false;
     if (wasPressed) InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -121,8 +73,8 @@ void trackDays(HWND hwnd, CalendarState& s, POINT point) {
     const CalendarLayout::Hit hit = layoutOf(hwnd, s).hitTest(point);
     Date date;
     s.pendingDayHeld = false;
-    if (hit.part != CalendarLayout::Part::Day || !cellDate(s.selected, hit.cell, date)) return;
-    if (inShownMonth(s.selected, date)) {
+    if (hit.part != CalendarLayout::Part::Day || !calendarCellDate(s.selected, hit.cell, date)) return;
+    if (sameMonth(s.selected, date)) {
         select(hwnd, s, date);
     } else {
         s.pendingDayHeld = true;
@@ -136,21 +88,21 @@ void onButtonDown(HWND hwnd, CalendarState& s, POINT point) {
     switch (hit.part) {
         case CalendarLayout::Part::PreviousButton:
         case CalendarLayout::Part::NextButton:
-            s.press =
-                hit.part == CalendarLayout::Part::PreviousButton ? Press::PreviousButton : Press::NextButton;
+            s.press = hit.part == CalendarLayout::Part::PreviousButton ? CalendarPress::PreviousButton
+                                                                       : CalendarPress::NextButton;
             s.pressedButtonUnderPointer = true;
             takeCapture(hwnd, s);
-            stepMonth(hwnd, s, s.press == Press::PreviousButton ? -1 : 1);
+            stepMonth(hwnd, s, s.press == CalendarPress::PreviousButton ? -1 : 1);
             InvalidateRect(hwnd, nullptr, FALSE);
             SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
             break;
         case CalendarLayout::Part::Day:
-            s.press = Press::Days;
+            s.press = CalendarPress::Days;
             takeCapture(hwnd, s);
             trackDays(hwnd, s, point);
             break;
         case CalendarLayout::Part::TodayLine:
-            s.press = Press::Days;
+            s.press = CalendarPress::Days;
             takeCapture(hwnd, s);
             select(hwnd, s, s.today);
             break;
@@ -160,11 +112,12 @@ void onButtonDown(HWND hwnd, CalendarState& s, POINT point) {
 }
 
 void onMouseMove(HWND hwnd, CalendarState& s, POINT point) {
-    if (s.press == Press::Days) {
+    if (s.press == CalendarPress::Days) {
         trackDays(hwnd, s, point);
-    } else if (s.press != Press::None) {
+    } else if (s.press != CalendarPress::None) {
         const CalendarLayout layout = layoutOf(hwnd, s);
-        const RECT& button = s.press == Press::PreviousButton ? layout.previousButton : layout.nextButton;
+        const RECT& button =
+            s.press == CalendarPress::PreviousButton ? layout.previousButton : layout.nextButton;
         const bool over = PtInRect(&button, point);
         if (over != s.pressedButtonUnderPointer) {
             s.pressedButtonUnderPointer = over;
@@ -174,8 +127,8 @@ void onMouseMove(HWND hwnd, CalendarState& s, POINT point) {
 }
 
 void onButtonUp(HWND hwnd, CalendarState& s, POINT point) {
-    if (s.press == Press::None) return;
-    const bool choseDay = s.press == Press::Days;
+    if (s.press == CalendarPress::None) return;
+    const bool choseDay = s.press == CalendarPress::Days;
     if (choseDay) {
         trackDays(hwnd, s, point);
         if (s.pendingDayHeld) select(hwnd, s, s.pendingDay);
@@ -187,12 +140,12 @@ void onButtonUp(HWND hwnd, CalendarState& s, POINT point) {
 }
 
 void onTimer(HWND hwnd, CalendarState& s) {
-    if (s.press != Press::PreviousButton && s.press != Press::NextButton) {
+    if (s.press != CalendarPress::PreviousButton && s.press != CalendarPress::NextButton) {
         KillTimer(hwnd, kRepeatTimer);
         return;
     }
     SetTimer(hwnd, kRepeatTimer, kRepeatInterval, nullptr);
-    if (s.pressedButtonUnderPointer) stepMonth(hwnd, s, s.press == Press::PreviousButton ? -1 : 1);
+    if (s.pressedButtonUnderPointer) stepMonth(hwnd, s, s.press == CalendarPress::PreviousButton ? -1 : 1);
 }
 
 // ---- Keyboard -----------------------------------------------------------------
@@ -229,95 +182,6 @@ bool onKeyDown(HWND hwnd, CalendarState& s, WPARAM key) {
     }
 }
 
-// ---- Painting -------------------------------------------------------------------
-
-look::DayState dayState(const CalendarState& s, const Date& date) {
-    look::DayState state = look::DayState::None;
-    if (!inShownMonth(s.selected, date)) state |= look::DayState::OtherMonth;
-    if (date == s.selected) {
-        state |= look::DayState::Selected;
-        if (s.focused) state |= look::DayState::Focused;
-    }
-    if (date == s.today) state |= look::DayState::Today;
-    return state;
-}
-
-look::State monthButtonState(const CalendarState& s, Press button) {
-    look::State state = look::State::None;
-    if (s.press == button && s.pressedButtonUnderPointer) state |= look::State::Pushed;
-    const bool atEnd =
-        button == Press::PreviousButton
-            ? (s.selected.year == dates::kFirstDate.year && s.selected.month == dates::kFirstDate.month)
-            : (s.selected.year == dates::kLastDate.year && s.selected.month == dates::kLastDate.month);
-    if (atEnd) state |= look::State::Disabled;
-    return state;
-}
-
-void paint(HWND hwnd, const CalendarState& s) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    HGDIOBJ oldFont = SelectObject(dc, fontOf(s));
-    RECT client;
-    GetClientRect(hwnd, &client);
-    const CalendarLayout layout = layoutCalendar(client, s.lineHeight);
-    const dates::DateLocale& locale = dates::userDateLocale();
-
-    look::drawCalendarPage(dc, client);
-    look::drawCalendarTitle(dc, layout.title, dates::monthTitle(s.selected.year, s.selected.month, locale));
-    look::drawArrowButton(dc, layout.previousButton, look::Direction::Left,
-                          monthButtonState(s, Press::PreviousButton));
-    look::drawArrowButton(dc, layout.nextButton, look::Direction::Right,
-                          monthButtonState(s, Press::NextButton));
-    for (int column = 0; column < 7; ++column) {
-        RECT name = layout.cell(column);
-        name.top = layout.weekdays.top;
-        name.bottom = layout.ruleY;
-        look::drawWeekdayName(dc, name,
-                              locale.weekdayNames[static_cast<size_t>((locale.firstDayOfWeek + column) % 7)]);
-    }
-    look::drawWeekdayRule(dc, layout.weekdays.left, layout.weekdays.right, layout.ruleY);
-    for (int cell = 0; cell < CalendarLayout::kCells; ++cell) {
-        Date date;
-        if (cellDate(s.selected, cell, date))
-            look::drawCalendarDay(dc, layout.cell(cell), std::to_string(date.day), dayState(s, date));
-    }
-    look::drawTodayLine(dc, layout.todayLine, locale.todayWord + ": " + dates::formatDate(s.today, locale));
-
-    SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
-}
-
-// The size at which every part has its natural height and the widest title
-// fits between the buttons.
-RECT minimumRect(HWND hwnd, const CalendarState& s) {
-    const dates::DateLocale& locale = dates::userDateLocale();
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, fontOf(s));
-    auto width = [&](const std::string& text) {
-        SIZE size{0, 0};
-        GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-        return static_cast<int>(size.cx);
-    };
-    int cell = width("30");
-    for (const std::string& name : locale.weekdayNames) cell = std::max(cell, width(name));
-    SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    int title = 0;
-    for (int month = 1; month <= 12; ++month)
-        title = std::max(title, width(dates::monthTitle(2000, month, locale)));
-    const int today = width(locale.todayWord + ": " + dates::formatDate(Date{2000, 12, 28}, locale));
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    RECT probe{0, 0, 1000, 1000};
-    const CalendarLayout natural = layoutCalendar(probe, s.lineHeight);
-    const int buttons = (natural.previousButton.right - natural.previousButton.left) * 2 + 16;
-    const int margins = natural.grid.left * 2;
-    const int w = std::max({(cell + 10) * 7 + margins, title + buttons, today + 24 + margins});
-    const int h = (natural.title.bottom - natural.title.top) +
-                  (natural.weekdays.bottom - natural.weekdays.top) + 6 * s.lineHeight +
-                  (natural.todayLine.bottom - natural.todayLine.top);
-    return RECT{0, 0, w, h};
-}
-
 // ---- Messages -------------------------------------------------------------------
 
 void onCreate(HWND hwnd, const CREATESTRUCTA& create) {
@@ -325,7 +189,7 @@ void onCreate(HWND hwnd, const CREATESTRUCTA& create) {
     s.dropDown = static_cast<DWORD>(create.style) & WS_POPUP;
     s.today = dates::today();
     s.selected = s.today;
-    s.lineHeight = measureLineHeight(hwnd, fontOf(s));
+    s.lineHeight = measureLineHeight(hwnd, calendarFont(s));
 }
 
 LRESULT getSelection(const CalendarState& s, LPARAM lParam) {
@@ -367,15 +231,18 @@ LRESULT calendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!state) return DefWindowProcA(hwnd, msg, wParam, lParam);
     CalendarState& s = *state;
     switch (msg) {
-        case WM_PAINT:
-            paint(hwnd, s);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            paintCalendar(hwnd, s, BeginPaint(hwnd, &ps));
+            EndPaint(hwnd, &ps);
             return 0;
+        }
         case WM_ERASEBKGND:
             // The page covers the whole client area.
             return 1;
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wParam);
-            s.lineHeight = measureLineHeight(hwnd, fontOf(s));
+            s.lineHeight = measureLineHeight(hwnd, calendarFont(s));
             if (LOWORD(static_cast<DWORD_PTR>(lParam))) InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case WM_GETFONT:
@@ -424,7 +291,7 @@ LRESULT calendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             setToday(hwnd, s, lParam);
             return 0;
         case MCM_GETMINREQRECT:
-            if (auto* rect = reinterpret_cast<RECT*>(lParam)) *rect = minimumRect(hwnd, s);
+            if (auto* rect = reinterpret_cast<RECT*>(lParam)) *rect = calendarMinimumRect(hwnd, s);
             return lParam != 0;
         default:
             break;
@@ -433,6 +300,23 @@ LRESULT calendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+HFONT calendarFont(const CalendarState& state) {
+    return state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT);
+}
+
+bool calendarCellDate(const Date& shown, int cell, Date& out) {
+    const Date first{shown.year, shown.month, 1};
+    const int lead = (dates::dayOfWeek(first) - dates::userDateLocale().firstDayOfWeek + 7) % 7;
+    const long day = dates::dayNumber(first) - lead + cell;
+    if (day < dates::dayNumber(dates::kFirstDate) || day > dates::dayNumber(dates::kLastDate)) return false;
+    out = dates::fromDayNumber(day);
+    return true;
+}
+
+bool sameMonth(const Date& a, const Date& b) {
+    return a.year == b.year && a.month == b.month;
+}
 
 // ---- Layout -----------------------------------------------------------------------
 

@@ -6,7 +6,8 @@
 // and hands it the keys and the mouse.
 #pragma once
 
-#include "platform/winapi.h"
+#include "platform/controls/date_math.h"
+#include "platform/user/window_manager.h"
 
 namespace controls {
 
@@ -37,5 +38,38 @@ struct CalendarLayout {
 // height. The rows shrink to fit a small area, down to the 120 pixels the
 // gallery gives its calendar.
 CalendarLayout layoutCalendar(const RECT& client, int lineHeight);
+
+// What the mouse is holding since its button went down.
+enum class CalendarPress { None, PreviousButton, NextButton, Days };
+
+// The month on show is always the selected day's month.
+struct CalendarState : user::ControlData {
+    dates::Date selected;
+    dates::Date today;
+    HFONT font = nullptr;
+    int lineHeight = 13;
+    bool focused = false;
+    bool dropDown = false;
+    CalendarPress press = CalendarPress::None;
+    bool pressedButtonUnderPointer = false;
+    // A greyed day under the pressed mouse: chosen on release, so that the
+    // grid does not change under the pointer while the button is down.
+    bool pendingDayHeld = false;
+    dates::Date pendingDay;
+};
+
+HFONT calendarFont(const CalendarState& state);
+
+// The date in a cell of the grid for the month of `shown`, or nothing where
+// the grid runs past the dates offered. The grid starts on the locale's
+// first day of the week on or before the first of the month.
+bool calendarCellDate(const dates::Date& shown, int cell, dates::Date& out);
+bool sameMonth(const dates::Date& a, const dates::Date& b);
+
+// Paints the whole client area, background included.
+void paintCalendar(HWND hwnd, const CalendarState& state, HDC dc);
+// The size at which every part has its natural height and the widest title
+// fits between the buttons.
+RECT calendarMinimumRect(HWND hwnd, const CalendarState& state);
 
 }  // namespace controls
