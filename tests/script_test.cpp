@@ -70,7 +70,7 @@ TEST(ScriptRun, ClipboardTakesAndGivesUtf8) {
 TEST(ScriptRun, ShotFailsCleanlyOnAnUnwritablePath) {
     auto run = runGallery("shot /nonexistent/dir/x.png\n");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("1: cannot write /nonexistent/dir/x.png"), std::string::npos);
+    EXPECT_NE(run.err.find("1: cannot open /nonexistent/dir/x.png for writing"), std::string::npos) << run.err;
 }
 
 }  // namespace
