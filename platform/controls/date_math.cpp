@@ -50,10 +50,6 @@ int dayOfWeek(const Date& date) {
     return static_cast<int>(((days % 7) + 7 + 4) % 7);
 }
 
-Date clampToRange(const Date& date) {
-    return std::clamp(date, kFirstDate, kLastDate);
-}
-
 Date addDays(const Date& date, long days) {
     const long limit = std::clamp(dayNumber(date) + days, dayNumber(kFirstDate), dayNumber(kLastDate));
     return fromDayNumber(limit);

@@ -33,9 +33,8 @@ Date fromDayNumber(long days);
 // 0 = Sunday ... 6 = Saturday, as wDayOfWeek counts.
 int dayOfWeek(const Date& date);
 
-// The results never leave kFirstDate..kLastDate.
-Date clampToRange(const Date& date);
-// A step of days past either end stops there.
+// The results never leave kFirstDate..kLastDate: a step of days past either
+// end stops there.
 Date addDays(const Date& date, long days);
 // Keeps the day of the month where the new month has it, else takes the
 // new month's last day (31 January plus one month is 28 or 29 February). A

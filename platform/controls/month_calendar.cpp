@@ -172,7 +172,7 @@ bool onKeyDown(HWND hwnd, CalendarState& s, WPARAM key) {
             stepMonth(hwnd, s, 1);
             return true;
         case VK_HOME:
-            select(hwnd, s, dates::clampToRange(Date{d.year, d.month, 1}));
+            select(hwnd, s, Date{d.year, d.month, 1});
             return true;
         case VK_END:
             select(hwnd, s, Date{d.year, d.month, dates::daysInMonth(d.year, d.month)});
