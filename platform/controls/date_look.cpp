@@ -58,11 +58,9 @@ void drawCalendarDay(HDC dc, const RECT& cell, std::string_view number, DayState
     }
     text(dc, cell, number, ink, DT_CENTER);
     if (has(state, DayState::Today)) frame(dc, cell, kTodayRed);
-    if (has(state, DayState::Focused)) {
-        RECT focus = cell;
-        InflateRect(&focus, -1, -1);
-        DrawFocusRect(dc, &focus);
-    }
+    // The rows are barely taller than the digits, so the focus goes round
+    // the whole cell.
+    if (has(state, DayState::Focused)) DrawFocusRect(dc, &cell);
 }
 
 void drawTodayLine(HDC dc, const RECT& line, std::string_view value) {
