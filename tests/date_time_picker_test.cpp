@@ -7,6 +7,7 @@
 #include "platform/controls/date_math.h"
 #include "platform/controls/month_calendar.h"
 #include "platform/gdi/gdi.h"
+#include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
@@ -255,6 +256,29 @@ TEST_F(DateTimePickerTest, MessagesKeepTheDateValid) {
     EXPECT_FALSE(SendMessageA(m_picker, DTM_SETSYSTEMTIME, GDT_VALID, 0));
     EXPECT_EQ(SendMessageA(m_picker, DTM_GETSYSTEMTIME, 0, 0), GDT_ERROR);
     EXPECT_EQ(date(), (Date{2040, 2, 29}));
+}
+
+// The fields stand and are typed in the order of the user's locale; the
+// program runs with each locale in a process of its own.
+TEST(DateTimePickerLocales, FieldsInTheLocalesOrder) {
+    const struct {
+        const char* locale;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"de_DE.UTF-8", "15122026", "15.12.2026"},
+        {"en_US.UTF-8", "12152026", "12/15/2026"},
+        {"ja_JP.UTF-8", "20261215", "2026/12/15"},
+        {"C", "12152026", "12/15/2026"},
+    };
+    for (const auto& c : cases) {
+        const auto run =
+            testing_support::runGallery(std::string("click 286 220\ntype ") + c.typed + "\ndump\n",
+                                        {"--today", "2001-06-11"}, {std::string("LC_ALL=") + c.locale});
+        const std::string line = testing_support::dumpLine(run.out, 25);
+        EXPECT_EQ(testing_support::field(line, "date="), "2026-12-15") << c.locale;
+        EXPECT_EQ(testing_support::text(line), c.shown) << c.locale;
+    }
 }
 
 // ---- The drop-down calendar ---------------------------------------------------

@@ -106,25 +106,22 @@ void moveToField(HWND hwnd, PickerState& s, size_t field) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-// A digit typed into the focused field. A day or month is taken at once and
-// the field is left when no further digit could follow; a year waits for its
-// fourth digit.
+// A digit typed into the focused field. A day or month is taken at once, a
+// year at its fourth digit; the field is left when no further digit could
+// follow.
 void typeDigit(HWND hwnd, PickerState& s, char digit) {
     const DateField field = focusedField(s);
     s.typed += digit;
     const int value = std::stoi(s.typed);
+    bool complete = false;
     if (field == DateField::Year) {
-        if (s.typed.size() < 4) {
-            InvalidateRect(hwnd, nullptr, FALSE);
-            return;
-        }
-        s.typed.clear();
-        changeDate(hwnd, s, withField(s.date, field, value));
-        return;
+        complete = s.typed.size() >= 4;
+        if (complete) changeDate(hwnd, s, withField(s.date, field, value));
+    } else {
+        const int maximum = field == DateField::Day ? 31 : 12;
+        complete = s.typed.size() >= 2 || value * 10 > maximum;
+        if (value > 0) changeDate(hwnd, s, withField(s.date, field, value));
     }
-    const int maximum = field == DateField::Day ? 31 : 12;
-    const bool complete = s.typed.size() >= 2 || value * 10 > maximum;
-    if (value > 0) changeDate(hwnd, s, withField(s.date, field, value));
     if (!complete) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return;
