@@ -1,4 +1,4 @@
-// Screenshots: the framebuffer to and from PNG files.
+// Screenshots: a bitmap written to and read from a PNG file (8-bit RGB).
 #pragma once
 
 #include <string>
@@ -7,7 +7,11 @@
 
 namespace gdi {
 
+// Writes the bitmap as an 8-bit RGB PNG. On failure returns false and says
+// why in `error`; a partly written file is removed.
 bool writePng(const display::Bitmap& bitmap, const std::string& path, std::string& error);
+
+// Reads any PNG into 0x00RRGGBB pixels; transparency is dropped.
 bool readPng(const std::string& path, display::Bitmap& out);
 
 }  // namespace gdi

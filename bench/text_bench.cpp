@@ -1,0 +1,104 @@
+// What text costs the first frame: drawing the gallery's labels into a
+// client-sized bitmap, and opening the font and rendering its first glyphs.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdi.h"
+
+namespace {
+
+// The captions and initial texts of the gallery window, each in its box.
+struct Label {
+    const char* text;
+    RECT rect;
+    UINT format;
+};
+
+const std::vector<Label>& galleryLabels() {
+    static const std::vector<Label> labels = {
+        {"CStatic mit extrem viel Text, damit er umbricht", {40, 10, 140, 50}, DT_WORDBREAK | DT_CENTER},
+        {"CStatic ohne Umbruch mit arg viel Text", {40, 60, 140, 100}, DT_EXPANDTABS},
+        {"Knopf", {40, 110, 140, 130}, DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+        {"Salz", {58, 140, 140, 160}, DT_SINGLELINE | DT_VCENTER},
+        {"Zucker", {58, 170, 140, 190}, DT_SINGLELINE | DT_VCENTER},
+        {"Ameisen", {66, 225, 130, 245}, DT_SINGLELINE | DT_VCENTER},
+        {"B\xE4ren", {66, 250, 130, 270}, DT_SINGLELINE | DT_VCENTER},
+        {"Zebras", {66, 275, 130, 295}, DT_SINGLELINE | DT_VCENTER},
+        {"Optionen", {48, 200, 140, 213}, DT_SINGLELINE},
+        {"---", {41, 321, 139, 359}, DT_WORDBREAK},
+        {"Zeige Auswahl", {40, 370, 140, 390}, DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+        {"Auch Copy und Paste!", {163, 13, 241, 141}, DT_NOPREFIX},
+        {"Auch HIER Copy!", {163, 173, 257, 227}, DT_NOPREFIX},
+        {"Zeige Text", {160, 240, 260, 260}, DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+        {"13", {163, 273, 241, 287}, DT_SINGLELINE | DT_NOPREFIX},
+        {"---", {161, 301, 259, 319}, DT_WORDBREAK},
+        {"Anne", {283, 13, 361, 27}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX},
+        {"Anne", {283, 63, 361, 76}, DT_SINGLELINE | DT_NOPREFIX},
+        {"Berta", {283, 76, 361, 89}, DT_SINGLELINE | DT_NOPREFIX},
+        {"Charly", {283, 89, 361, 102}, DT_SINGLELINE | DT_NOPREFIX},
+        {"Dora", {283, 102, 361, 115}, DT_SINGLELINE | DT_NOPREFIX},
+        {"---", {281, 131, 379, 169}, DT_WORDBREAK},
+        {"Zeige Auswahl", {280, 180, 380, 200}, DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+        {"11.06.2001", {283, 213, 361, 227}, DT_SINGLELINE | DT_VCENTER},
+        {"Juni 2001", {280, 242, 500, 258}, DT_SINGLELINE | DT_CENTER},
+        {"So Mo Di Mi Do Fr Sa", {290, 260, 490, 273}, DT_SINGLELINE | DT_CENTER},
+        {"1  2  3  4  5  6  7  8  9  10  11  12  13", {290, 275, 490, 288}, DT_SINGLELINE},
+        {"---", {281, 371, 379, 389}, DT_WORDBREAK},
+        {"Zeige Tage", {280, 400, 380, 420}, DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+        {"Schlie\337en", {400, 10, 500, 30}, DT_SINGLELINE | DT_CENTER | DT_VCENTER},
+    };
+    return labels;
+}
+
+void drawLabels(HDC dc) {
+    for (const Label& label : galleryLabels()) {
+        RECT rect = label.rect;
+        DrawTextA(dc, label.text, -1, &rect, label.format);
+    }
+}
+
+// Steady state: every glyph is already in the cache.
+void BM_DrawGalleryLabels(benchmark::State& state) {
+    display::Bitmap bitmap;
+    bitmap.resize(538, 429);
+    auto dc = gdi::makeDeviceContext(bitmap, 0, 0, display::Rect{0, 0, 538, 429});
+    HDC handle = gdi::toHandle(dc.get());
+    SelectObject(handle, GetStockObject(ANSI_VAR_FONT));
+    SetBkMode(handle, TRANSPARENT);
+    drawLabels(handle);
+    for (auto _ : state) {
+        drawLabels(handle);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(galleryLabels().size()));
+}
+BENCHMARK(BM_DrawGalleryLabels)->Unit(benchmark::kMicrosecond);
+
+// What the first frame pays for the font: opening the file, sizing the face
+// and rendering each character of the gallery's labels once.
+void BM_FontFirstUse(benchmark::State& state) {
+    std::string characters;
+    for (const Label& label : galleryLabels())
+        for (const char* c = label.text; *c; ++c)
+            if (characters.find(*c) == std::string::npos) characters += *c;
+    for (auto _ : state) {
+        gdi::FontFace face("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 11, false);
+        benchmark::DoNotOptimize(face.textWidth(characters));
+    }
+    state.counters["glyphs"] = static_cast<double>(characters.size());
+}
+BENCHMARK(BM_FontFirstUse)->Unit(benchmark::kMicrosecond);
+
+// The fallback path, for comparison: a fontconfig match once fontconfig has
+// read its configuration (the first match in a process costs far more).
+void BM_FontconfigMatch(benchmark::State& state) {
+    gdi::matchFontFile("Liberation Sans", false);
+    for (auto _ : state) benchmark::DoNotOptimize(gdi::matchFontFile("Liberation Sans", false));
+}
+BENCHMARK(BM_FontconfigMatch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

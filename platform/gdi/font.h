@@ -1,0 +1,93 @@
+// The fonts text is drawn with: one FreeType face at one pixel size per stock
+// font, rendered in monochrome with full hinting for the crisp classic look
+// and for pixels that are the same on every machine. Glyphs are rendered the
+// first time they are used, never a whole code page up front.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+namespace gdi {
+
+// One rendered glyph. The ink is a monochrome mask placed relative to the pen
+// position on the baseline.
+struct Glyph {
+    int advance = 0;  // how far the pen moves, in pixels
+    int left = 0;     // column of the mask's left edge, relative to the pen
+    int top = 0;      // rows of the mask above the baseline
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink;  // width * height entries, row by row; 1 where inked
+
+    bool inked(int x, int y) const { return ink[static_cast<size_t>(y) * width + x] != 0; }
+};
+
+class FontFace {
+public:
+    // Opens the face in the given file. A face whose file cannot be opened
+    // still measures text with a plain cell of the requested size but draws
+    // no ink, so that a machine without the font shows windows without text
+    // rather than failing.
+    FontFace(const std::string& path, int pixelSize, bool bold);
+
+    bool loaded() const { return m_face != nullptr; }
+    int pixelSize() const { return m_pixelSize; }
+    bool bold() const { return m_bold; }
+
+    int ascent() const { return m_ascent; }
+    int descent() const { return m_descent; }
+    int height() const { return m_ascent + m_descent; }
+    int maxCharWidth() const { return m_maxCharWidth; }
+    // The width of a lower-case "x", as the classic raster fonts define their
+    // average character width; tab stops and dialog units build on it.
+    int averageCharWidth() { return advance('x'); }
+
+    // The glyph for a Windows-1252 character, rendered on first use.
+    const Glyph& glyph(char cp1252);
+    int advance(char cp1252) { return glyph(cp1252).advance; }
+    int textWidth(std::string_view cp1252);
+
+private:
+    struct LibraryDeleter {
+        void operator()(FT_LibraryRec_* library) const;
+    };
+    struct FaceDeleter {
+        void operator()(FT_FaceRec_* face) const;
+    };
+    using LibraryHandle = std::shared_ptr<FT_LibraryRec_>;
+    using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+    static LibraryHandle sharedLibrary();
+    void takeMetricsFromFace();
+    void takeMetricsFromPixelSize();
+    Glyph render(char cp1252) const;
+
+    // The library is declared first so that it outlives the face made from it.
+    LibraryHandle m_library;
+    FaceHandle m_face;
+    int m_pixelSize;
+    bool m_bold;
+    int m_ascent = 0;
+    int m_descent = 0;
+    int m_maxCharWidth = 0;
+    std::array<std::optional<Glyph>, 256> m_glyphs;
+};
+
+// The face behind a stock font number (ANSI_VAR_FONT, SYSTEM_FONT, ...).
+// SYSTEM_FONT is the bold face; every other number gives the regular one,
+// sized like the classic 8-point sans serif at 96 dpi (a 13-pixel line).
+FontFace& fontFor(int fontId);
+
+// Asks fontconfig for the file of the closest match to a family name, or
+// nothing when fontconfig knows no font at all.
+std::optional<std::string> matchFontFile(const std::string& family, bool bold);
+
+}  // namespace gdi

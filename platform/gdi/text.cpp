@@ -1,0 +1,301 @@
+// Text output: TextOutA, DrawTextA and the measuring functions. DrawTextA
+// works in three steps: the text becomes lines (line breaks, mnemonic
+// prefixes, word wrapping), the lines are placed in the rectangle, and each
+// line is drawn like TextOutA draws, in the font, colours and background mode
+// of the device context.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdi.h"
+
+namespace gdi {
+namespace {
+
+// Tab stops lie every eight average character widths, as DT_EXPANDTABS
+// defines them by default.
+constexpr int kTabStopChars = 8;
+
+FontFace& selectedFace(const DeviceContext& dc) {
+    return fontFor(dc.state.font ? dc.state.font->fontId : SYSTEM_FONT);
+}
+
+std::string_view textOf(LPCSTR text, int length) {
+    if (!text) return {};
+    return length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
+}
+
+// Copies the ink of one glyph in one colour, clipped to the device context.
+void drawGlyph(DeviceContext& dc, const Glyph& glyph, int penX, int baselineY, uint32_t pixel) {
+    const auto& s = dc.state;
+    const int x0 = penX + glyph.left + s.originX;
+    const int y0 = baselineY - glyph.top + s.originY;
+    const int firstColumn = std::max(0, s.clip.left - x0);
+    const int lastColumn = std::min(glyph.width, s.clip.right - x0);
+    const int firstRow = std::max(0, s.clip.top - y0);
+    const int lastRow = std::min(glyph.height, s.clip.bottom - y0);
+    auto& bitmap = *dc.target;
+    for (int row = firstRow; row < lastRow; ++row) {
+        uint32_t* line = bitmap.pixels.data() + static_cast<size_t>(y0 + row) * bitmap.width + x0;
+        for (int column = firstColumn; column < lastColumn; ++column)
+            if (glyph.inked(column, row)) line[column] = pixel;
+    }
+}
+
+// One line of DrawTextA output: the characters to show, after prefixes have
+// been resolved, and which of them carry the mnemonic underline.
+struct Line {
+    std::string text;
+    std::vector<size_t> underlined;
+};
+
+// Measures and draws with tab stops when they are expanded; without
+// expansion a tab is just another character of the font.
+class Pen {
+public:
+    Pen(FontFace& face, bool expandTabs)
+        : m_face(face), m_tabWidth(expandTabs ? kTabStopChars * face.averageCharWidth() : 0) {}
+
+    // Where the pen stands after the character, for a pen at x relative to
+    // the start of the line.
+    bool expands(char c) const { return c == '\t' && m_tabWidth > 0; }
+
+    int step(int x, char c) const {
+        if (expands(c)) return (x / m_tabWidth + 1) * m_tabWidth;
+        return x + m_face.advance(c);
+    }
+
+    int width(std::string_view text) const {
+        int x = 0;
+        for (char c : text) x = step(x, c);
+        return x;
+    }
+
+    FontFace& face() const { return m_face; }
+
+private:
+    FontFace& m_face;
+    int m_tabWidth;
+};
+
+// Draws one line with its top-left corner at (x, y): the cell filled with
+// the background colour in OPAQUE mode, then the glyphs and underlines.
+void drawLine(DeviceContext& dc, const Pen& pen, int x, int y, const Line& line) {
+    FontFace& face = pen.face();
+    const int width = pen.width(line.text);
+    if (dc.state.bkMode == OPAQUE) fillSolid(dc, RECT{x, y, x + width, y + face.height()}, dc.state.bkColor);
+    const uint32_t pixel = toPixel(dc.state.textColor);
+    const int baseline = y + face.ascent();
+    int penX = 0;
+    for (size_t i = 0; i < line.text.size(); ++i) {
+        const char c = line.text[i];
+        const int next = pen.step(penX, c);
+        if (!pen.expands(c)) drawGlyph(dc, face.glyph(c), x + penX, baseline, pixel);
+        if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end())
+            fillSolid(dc, RECT{x + penX, baseline + 1, x + next, baseline + 2}, dc.state.textColor);
+        penX = next;
+    }
+}
+
+// "&x" shows x underlined and "&&" shows a single "&". A lone "&" at the
+// end has nothing to mark and is shown as it is.
+Line resolvePrefixes(std::string_view text, bool prefixes) {
+    Line line;
+    if (!prefixes) {
+        line.text = std::string(text);
+        return line;
+    }
+    line.text.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&') line.underlined.push_back(line.text.size());
+        }
+        line.text += text[i];
+    }
+    return line;
+}
+
+// Splits at CR LF, LF or a lone CR. A break at the very end ends the last
+// line without starting another.
+std::vector<std::string_view> splitParagraphs(std::string_view text) {
+    std::vector<std::string_view> paragraphs;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        paragraphs.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size() || paragraphs.empty()) paragraphs.push_back(text.substr(start));
+    return paragraphs;
+}
+
+bool isBreakSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The end of the longest run of whole words from `start` that fits in
+// maxWidth. A first word that is wider than the line still makes up the line
+// on its own, as the classic wrap does: it is clipped, never split. When only
+// spaces are left, they all belong to the line.
+size_t fitWords(const Pen& pen, std::string_view text, size_t start, int maxWidth) {
+    int x = 0;
+    size_t fitted = std::string_view::npos;
+    size_t at = start;
+    while (at < text.size()) {
+        while (at < text.size() && isBreakSpace(text[at])) x = pen.step(x, text[at++]);
+        if (at == text.size()) break;
+        size_t wordEnd = at;
+        while (wordEnd < text.size() && !isBreakSpace(text[wordEnd])) x = pen.step(x, text[wordEnd++]);
+        if (x > maxWidth && fitted != std::string_view::npos) break;
+        fitted = wordEnd;
+        if (x > maxWidth) break;
+        at = wordEnd;
+    }
+    return fitted == std::string_view::npos ? text.size() : fitted;
+}
+
+Line slice(const Line& line, size_t begin, size_t end) {
+    Line part{line.text.substr(begin, end - begin), {}};
+    for (size_t index : line.underlined)
+        if (index >= begin && index < end) part.underlined.push_back(index - begin);
+    return part;
+}
+
+// Breaks a paragraph at spaces; the spaces at a break are shown on neither
+// line.
+void wrapInto(std::vector<Line>& lines, const Pen& pen, const Line& paragraph, int maxWidth) {
+    const std::string_view text = paragraph.text;
+    size_t start = 0;
+    do {
+        const size_t end = fitWords(pen, text, start, maxWidth);
+        lines.push_back(slice(paragraph, start, end));
+        start = end;
+        while (start < text.size() && isBreakSpace(text[start])) ++start;
+    } while (start < text.size());
+}
+
+// Shortens a line that is too wide so that it ends in "..." within maxWidth.
+void endWithEllipsis(Line& line, const Pen& pen, int maxWidth) {
+    if (pen.width(line.text) <= maxWidth) return;
+    const int dotsWidth = pen.width("...");
+    while (!line.text.empty() && pen.width(line.text) + dotsWidth > maxWidth) line.text.pop_back();
+    std::erase_if(line.underlined, [&](size_t index) { return index >= line.text.size(); });
+    line.text += "...";
+}
+
+std::vector<Line> layOutLines(std::string_view text, UINT format, const Pen& pen, int maxWidth) {
+    const bool prefixes = !(format & DT_NOPREFIX);
+    std::vector<Line> lines;
+    if (format & DT_SINGLELINE) {
+        lines.push_back(resolvePrefixes(text, prefixes));
+    } else {
+        for (std::string_view paragraph : splitParagraphs(text)) {
+            Line resolved = resolvePrefixes(paragraph, prefixes);
+            if (format & DT_WORDBREAK)
+                wrapInto(lines, pen, resolved, maxWidth);
+            else
+                lines.push_back(std::move(resolved));
+        }
+    }
+    if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT))
+        for (Line& line : lines) endWithEllipsis(line, pen, maxWidth);
+    return lines;
+}
+
+int lineLeft(const RECT& rect, int width, UINT format) {
+    if (format & DT_CENTER) return (rect.left + rect.right - width) / 2;
+    if (format & DT_RIGHT) return rect.right - width;
+    return rect.left;
+}
+
+// Only a single line can be centred vertically or put at the bottom.
+int textTop(const RECT& rect, int height, UINT format) {
+    if (!(format & DT_SINGLELINE)) return rect.top;
+    if (format & DT_VCENTER) return (rect.top + rect.bottom - height) / 2;
+    if (format & DT_BOTTOM) return rect.bottom - height;
+    return rect.top;
+}
+
+// Restricts drawing to a rectangle for the lifetime of the object.
+class ClipScope {
+public:
+    ClipScope(DeviceContext& dc, const RECT& rect) : m_dc(dc), m_saved(dc.state.clip) {
+        const auto& s = dc.state;
+        m_dc.state.clip = {std::max(m_saved.left, rect.left + s.originX),
+                           std::max(m_saved.top, rect.top + s.originY),
+                           std::min(m_saved.right, rect.right + s.originX),
+                           std::min(m_saved.bottom, rect.bottom + s.originY)};
+    }
+    ~ClipScope() { m_dc.state.clip = m_saved; }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    DeviceContext& m_dc;
+    display::Rect m_saved;
+};
+
+}  // namespace
+}  // namespace gdi
+
+BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
+    if (!handle || length < 0 || (!text && length > 0)) return FALSE;
+    auto& dc = *gdi::fromHandle(handle);
+    const gdi::Pen pen(gdi::selectedFace(dc), false);
+    gdi::drawLine(dc, pen, x, y, gdi::Line{std::string(text ? text : "", static_cast<size_t>(length)), {}});
+    return TRUE;
+}
+
+int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
+    if (!handle || !rect) return 0;
+    auto& dc = *gdi::fromHandle(handle);
+    const gdi::Pen pen(gdi::selectedFace(dc), (format & DT_EXPANDTABS) != 0);
+    const int lineHeight = pen.face().height();
+    const auto lines = gdi::layOutLines(gdi::textOf(text, length), format, pen, rect->right - rect->left);
+    const int height = static_cast<int>(lines.size()) * lineHeight;
+
+    if (format & DT_CALCRECT) {
+        int widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, pen.width(line.text));
+        rect->right = rect->left + widest;
+        rect->bottom = rect->top + height;
+        return height;
+    }
+
+    std::optional<gdi::ClipScope> clip;
+    if (!(format & DT_NOCLIP)) clip.emplace(dc, *rect);
+    const int top = gdi::textTop(*rect, height, format);
+    int y = top;
+    for (const auto& line : lines) {
+        gdi::drawLine(dc, pen, gdi::lineLeft(*rect, pen.width(line.text), format), y, line);
+        y += lineHeight;
+    }
+    return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? y - rect->top : height;
+}
+
+BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE* size) {
+    if (!handle || !size || length < 0 || (!text && length > 0)) return FALSE;
+    gdi::FontFace& face = gdi::selectedFace(*gdi::fromHandle(handle));
+    size->cx = face.textWidth(gdi::textOf(text, length));
+    size->cy = face.height();
+    return TRUE;
+}
+
+BOOL GetTextMetricsA(HDC handle, TEXTMETRICA* metrics) {
+    if (!handle || !metrics) return FALSE;
+    gdi::FontFace& face = gdi::selectedFace(*gdi::fromHandle(handle));
+    metrics->tmHeight = face.height();
+    metrics->tmAscent = face.ascent();
+    metrics->tmDescent = face.descent();
+    metrics->tmInternalLeading = face.height() - face.pixelSize();
+    metrics->tmExternalLeading = 0;
+    metrics->tmAveCharWidth = face.averageCharWidth();
+    metrics->tmMaxCharWidth = face.maxCharWidth();
+    metrics->tmWeight = face.bold() ? 700 : 400;
+    return TRUE;
+}

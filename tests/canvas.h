@@ -1,0 +1,58 @@
+// An offscreen bitmap with a device context over it, for tests that draw and
+// then read the pixels back.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/display/display.h"
+#include "platform/gdi/gdi.h"
+
+class Canvas {
+public:
+    Canvas(int width, int height, COLORREF background = RGB(255, 255, 255)) : m_background(background) {
+        m_bitmap.resize(width, height);
+        std::fill(m_bitmap.pixels.begin(), m_bitmap.pixels.end(), gdi::toPixel(background));
+        m_dc = gdi::makeDeviceContext(m_bitmap, 0, 0, display::Rect{0, 0, width, height});
+    }
+
+    HDC dc() const { return gdi::toHandle(m_dc.get()); }
+    gdi::DeviceContext& context() { return *m_dc; }
+    display::Bitmap& bitmap() { return m_bitmap; }
+    int width() const { return m_bitmap.width; }
+    int height() const { return m_bitmap.height; }
+
+    COLORREF at(int x, int y) const { return gdi::fromPixel(m_bitmap.at(x, y)); }
+    bool touched(int x, int y) const { return at(x, y) != m_background; }
+
+    // How many pixels of the rectangle have the colour.
+    int count(RECT rect, COLORREF color) const {
+        int n = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) n += at(x, y) == color;
+        return n;
+    }
+    int count(COLORREF color) const { return count(RECT{0, 0, width(), height()}, color); }
+
+    // The smallest rectangle around every pixel that differs from the
+    // background, or an empty one when nothing was drawn.
+    RECT touchedBounds() const { return touchedBounds(RECT{0, 0, width(), height()}); }
+    RECT touchedBounds(RECT within) const {
+        RECT bounds{within.right, within.bottom, within.left, within.top};
+        for (int y = within.top; y < within.bottom; ++y)
+            for (int x = within.left; x < within.right; ++x)
+                if (touched(x, y)) {
+                    bounds.left = std::min<LONG>(bounds.left, x);
+                    bounds.top = std::min<LONG>(bounds.top, y);
+                    bounds.right = std::max<LONG>(bounds.right, x + 1);
+                    bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+                }
+        if (bounds.right <= bounds.left) return RECT{0, 0, 0, 0};
+        return bounds;
+    }
+
+private:
+    COLORREF m_background;
+    display::Bitmap m_bitmap;
+    std::unique_ptr<gdi::DeviceContext> m_dc;
+};
