@@ -83,8 +83,15 @@ bool showsNumber(HWND hwnd, const UpDownState& s) {
     return s.buddy && (styleOf(hwnd) & UDS_SETBUDDYINT);
 }
 
+// Writes the position into the buddy unless it already says so, so that
+// the buddy keeps its caret while nothing changes.
 void showNumber(HWND hwnd, const UpDownState& s) {
-    if (showsNumber(hwnd, s)) SetWindowTextA(s.buddy, std::to_string(s.pos).c_str());
+    if (!showsNumber(hwnd, s)) return;
+    const std::string number = std::to_string(s.pos);
+    char shown[16] = {};
+    if (GetWindowTextLengthA(s.buddy) < static_cast<int>(sizeof shown))
+        GetWindowTextA(s.buddy, shown, sizeof shown);
+    if (number != shown) SetWindowTextA(s.buddy, number.c_str());
 }
 
 // The number in the buddy's text: optional spaces, an optional sign and
@@ -152,6 +159,8 @@ void onLButtonDown(HWND hwnd, UpDownState& s, POINT point) {
     InvalidateRect(hwnd, nullptr, FALSE);
     takeTypedNumber(hwnd, s);
     step(hwnd, s, arrow, 1);
+    // At an end no step is taken; the buddy still shows where it stands.
+    showNumber(hwnd, s);
     SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
 }
 
