@@ -16,6 +16,7 @@ size_t spareRoom(size_t size) {
 
 EditBuffer::EditBuffer(bool multiline) : m_multiline(multiline) {
     m_head.push_back({0, 0});
+    countWidth(0, 1);
 }
 
 std::string EditBuffer::substr(size_t pos, size_t count) const {
@@ -39,7 +40,7 @@ size_t EditBuffer::copyTo(char* out, size_t count) const {
 
 void EditBuffer::assign(std::string_view text) {
     text = text.substr(0, std::min(text.size(), kMaxSize));
-    m_text.assign(text.size() + spareRoom(text.size()), '\0');
+    m_text = std::vector<char>(text.size() + spareRoom(text.size()));
     std::memcpy(m_text.data(), text.data(), text.size());
     m_gapStart = text.size();
     m_gapEnd = m_text.size();
@@ -65,7 +66,7 @@ void EditBuffer::replace(size_t pos, size_t count, std::string_view text) {
 
     moveLineGap(first);
     for (size_t line = first; line <= last; ++line) {
-        if (m_tail.back().width >= m_widest) m_widestKnown = false;
+        countWidth(m_tail.back().width, -1);
         m_tail.pop_back();
     }
 
@@ -79,7 +80,7 @@ void EditBuffer::replace(size_t pos, size_t count, std::string_view text) {
     indexLines(regionStart, regionEnd - count + text.size(), endsText);
     for (size_t line = firstNew; line < m_head.size(); ++line) {
         m_head[line].width = measureLine(lineStart(line), lineEnd(line));
-        if (m_widestKnown) m_widest = std::max(m_widest, m_head[line].width);
+        countWidth(m_head[line].width, 1);
     }
 }
 
@@ -114,14 +115,15 @@ std::string_view EditBuffer::lineText(size_t line, std::string& scratch) const {
 
 void EditBuffer::setMeasure(Measure measure) {
     m_measure = std::move(measure);
+    m_widths.clear();
     for (size_t line = 0; line < lineCount(); ++line) {
         const int width = measureLine(lineStart(line), lineEnd(line));
         if (line < m_head.size())
             m_head[line].width = width;
         else
             m_tail[m_tail.size() - 1 - (line - m_head.size())].width = width;
+        countWidth(width, 1);
     }
-    m_widestKnown = false;
 }
 
 int EditBuffer::lineWidth(size_t line) const {
@@ -130,13 +132,13 @@ int EditBuffer::lineWidth(size_t line) const {
 }
 
 int EditBuffer::widestLine() const {
-    if (!m_widestKnown) {
-        m_widest = 0;
-        for (const auto& record : m_head) m_widest = std::max(m_widest, record.width);
-        for (const auto& record : m_tail) m_widest = std::max(m_widest, record.width);
-        m_widestKnown = true;
-    }
-    return m_widest;
+    return m_widths.empty() ? 0 : m_widths.rbegin()->first;
+}
+
+void EditBuffer::countWidth(int width, int change) {
+    size_t& count = m_widths[width];
+    count += static_cast<size_t>(change);
+    if (count == 0) m_widths.erase(width);
 }
 
 size_t EditBuffer::memoryUsed() const {

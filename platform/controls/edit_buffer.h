@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,9 +88,12 @@ private:
     size_t m_gapEnd = 0;
     std::vector<LineRecord> m_head;  // lines from the first, in order
     std::vector<LineRecord> m_tail;  // the remaining lines, the last one first
+    void countWidth(int width, int change);
+
     Measure m_measure;
-    mutable int m_widest = 0;
-    mutable bool m_widestKnown = true;
+    // How many lines have each width, so that the widest is known at once
+    // however lines come and go.
+    std::map<int32_t, size_t> m_widths;
 };
 
 }  // namespace controls
