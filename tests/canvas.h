@@ -4,25 +4,34 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 
+inline bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
+    return out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+
 class Canvas {
 public:
-    Canvas(int width, int height, COLORREF background = RGB(255, 255, 255)) : m_background(background) {
-        m_bitmap.resize(width, height);
-        std::fill(m_bitmap.pixels.begin(), m_bitmap.pixels.end(), gdi::toPixel(background));
-        m_dc = gdi::makeDeviceContext(m_bitmap, 0, 0, display::Rect{0, 0, width, height});
+    Canvas(int width, int height, COLORREF background = RGB(255, 255, 255))
+        : m_background(background), m_bitmap(std::make_unique<display::Bitmap>()) {
+        m_bitmap->resize(width, height);
+        std::fill(m_bitmap->pixels.begin(), m_bitmap->pixels.end(), gdi::toPixel(background));
+        m_dc = gdi::makeDeviceContext(*m_bitmap, 0, 0, display::Rect{0, 0, width, height});
     }
 
     HDC dc() const { return gdi::toHandle(m_dc.get()); }
     gdi::DeviceContext& context() { return *m_dc; }
-    display::Bitmap& bitmap() { return m_bitmap; }
-    int width() const { return m_bitmap.width; }
-    int height() const { return m_bitmap.height; }
+    display::Bitmap& bitmap() { return *m_bitmap; }
+    int width() const { return m_bitmap->width; }
+    int height() const { return m_bitmap->height; }
 
-    COLORREF at(int x, int y) const { return gdi::fromPixel(m_bitmap.at(x, y)); }
+    COLORREF at(int x, int y) const { return gdi::fromPixel(m_bitmap->at(x, y)); }
     bool touched(int x, int y) const { return at(x, y) != m_background; }
 
     // How many pixels of the rectangle have the colour.
@@ -53,6 +62,7 @@ public:
 
 private:
     COLORREF m_background;
-    display::Bitmap m_bitmap;
+    // On the heap so that the device context's pointer to it survives a move.
+    std::unique_ptr<display::Bitmap> m_bitmap;
     std::unique_ptr<gdi::DeviceContext> m_dc;
 };

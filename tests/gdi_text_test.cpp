@@ -125,11 +125,7 @@ TEST(Rectangle, PenOutlinesInsideTheRectangleAndBrushFillsTheRest) {
     EXPECT_EQ(canvas.count(kBlack), 2 * 10 + 2 * 5);
     EXPECT_EQ(canvas.count(RECT{3, 4, 11, 9}, kGrey), 8 * 5);
     EXPECT_EQ(canvas.count(kGrey), 8 * 5);
-    const RECT bounds = canvas.touchedBounds();
-    EXPECT_EQ(bounds.left, 2);
-    EXPECT_EQ(bounds.top, 3);
-    EXPECT_EQ(bounds.right, 12);
-    EXPECT_EQ(bounds.bottom, 10);
+    EXPECT_EQ(canvas.touchedBounds(), (RECT{2, 3, 12, 10}));
 }
 
 // ---- Fonts ----------------------------------------------------------------
@@ -221,11 +217,7 @@ TEST(TextOut, OpaqueModeFillsExactlyTheTextCell) {
     const int ink = canvas.count(cell, RGB(255, 255, 0));
     EXPECT_GT(ink, 10);
     EXPECT_EQ(canvas.count(cell, RGB(0, 0, 128)) + ink, cellPixels);
-    const RECT bounds = canvas.touchedBounds();
-    EXPECT_EQ(bounds.left, cell.left);
-    EXPECT_EQ(bounds.top, cell.top);
-    EXPECT_EQ(bounds.right, cell.right);
-    EXPECT_EQ(bounds.bottom, cell.bottom);
+    EXPECT_EQ(canvas.touchedBounds(), cell);
 }
 
 TEST(TextOut, TransparentModeOnlyInksTheGlyphs) {

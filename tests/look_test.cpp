@@ -37,11 +37,7 @@ TEST(CheckBox, CheckMarkIsInsideTheBoxOnlyWhenChecked) {
     // Seven columns of three pixels each.
     EXPECT_EQ(checked.count(kBoxInside, kBlack), 7 * 3);
     EXPECT_EQ(checked.count(kBoxInside, kWhite), 9 * 9 - 7 * 3);
-    const RECT drawn = checked.touchedBounds();
-    EXPECT_EQ(drawn.left, kBox.left);
-    EXPECT_EQ(drawn.top, kBox.top);
-    EXPECT_EQ(drawn.right, kBox.right);
-    EXPECT_EQ(drawn.bottom, kBox.bottom);
+    EXPECT_EQ(checked.touchedBounds(), kBox);
 }
 
 TEST(CheckBox, SunkenBorderIsGreyAndBlackAboveWhiteAndLightBelow) {
@@ -195,7 +191,7 @@ TEST(ArrowButton, TriangleShrinksWithTheButton) {
 }
 
 TEST(ArrowButton, PushedMovesTheTriangleAndDisabledGreysIt) {
-    auto blackBounds = [](State state) {
+    auto blackPixels = [](State state) {
         Canvas canvas(16, 16, kBackdrop);
         look::drawArrowButton(canvas.dc(), RECT{0, 0, 16, 16}, Direction::Up, state);
         return canvas.count(RECT{2, 2, 14, 14}, kBlack);
@@ -209,7 +205,7 @@ TEST(ArrowButton, PushedMovesTheTriangleAndDisabledGreysIt) {
             if (up.at(x, y) == kBlack) {
                 EXPECT_EQ(pushed.at(x + 1, y + 1), kBlack) << x << "," << y;
             }
-    EXPECT_EQ(blackBounds(State::Pushed), blackBounds(State::None));
+    EXPECT_EQ(blackPixels(State::Pushed), blackPixels(State::None));
     EXPECT_EQ(disabled.count(RECT{2, 2, 14, 14}, kBlack), 0);
     EXPECT_EQ(disabled.count(RECT{2, 2, 14, 14}, kShadow), 16);
 }

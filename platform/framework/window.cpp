@@ -41,9 +41,11 @@ void hookCreation() {
 }  // namespace
 
 CWnd::~CWnd() {
-    // A control whose window still exists takes it along.
-    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    // A window that still exists goes with its object; the binding is cut
+    // first so that its last messages no longer reach the dying object.
+    HWND hwnd = m_hWnd;
     Detach();
+    if (hwnd && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {

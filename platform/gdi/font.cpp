@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform/gdi/codepage.h"
 #include "platform/winapi.h"
@@ -55,6 +56,19 @@ struct PatternDeleter {
     void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
 using PatternHandle = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct ConfigDeleter {
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+using ConfigHandle = std::unique_ptr<FcConfig, ConfigDeleter>;
+
+// fontconfig's configuration, read on first use only: the fallback path is
+// the only one that pays for it. Owning it, rather than using fontconfig's
+// implicit global one, lets it be released at exit.
+FcConfig* fontconfig() {
+    static const ConfigHandle config(FcInitLoadConfigAndFonts());
+    return config.get();
+}
 
 FontFace openStockFace(bool bold) {
     FontFace face(bold ? kBoldPath : kRegularPath, kStockPixelSize, bold);
@@ -159,15 +173,16 @@ FontFace& fontFor(int fontId) {
 }
 
 std::optional<std::string> matchFontFile(const std::string& family, bool bold) {
+    FcConfig* config = fontconfig();
     PatternHandle pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
-    if (!pattern) return std::nullopt;
+    if (!config || !pattern) return std::nullopt;
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
+    PatternHandle match(FcFontMatch(config, pattern.get(), &result));
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(file));

@@ -116,24 +116,21 @@ COLORREF radioPixel(int x, int y, State state) {
 // A triangle pointing in the given direction, its point one pixel wide and
 // its base 2 * depth - 1 pixels, with its bounding box's top left at (x, y).
 void drawTriangle(HDC dc, int x, int y, int depth, Direction direction, COLORREF color) {
+    const int centre = depth - 1;
+    // Step i from the point is 2 * i + 1 pixels long.
     for (int i = 0; i < depth; ++i) {
-        // Row or column i counted from the point.
-        const int halfWidth = i;
-        const int centre = depth - 1;
         switch (direction) {
             case Direction::Up:
-                horizontalLine(dc, x + centre - halfWidth, x + centre + halfWidth + 1, y + i, color);
+                horizontalLine(dc, x + centre - i, x + centre + i + 1, y + i, color);
                 break;
             case Direction::Down:
-                horizontalLine(dc, x + centre - halfWidth, x + centre + halfWidth + 1, y + depth - 1 - i,
-                               color);
+                horizontalLine(dc, x + centre - i, x + centre + i + 1, y + depth - 1 - i, color);
                 break;
             case Direction::Left:
-                verticalLine(dc, x + i, y + centre - halfWidth, y + centre + halfWidth + 1, color);
+                verticalLine(dc, x + i, y + centre - i, y + centre + i + 1, color);
                 break;
             case Direction::Right:
-                verticalLine(dc, x + depth - 1 - i, y + centre - halfWidth, y + centre + halfWidth + 1,
-                             color);
+                verticalLine(dc, x + depth - 1 - i, y + centre - i, y + centre + i + 1, color);
                 break;
         }
     }
@@ -143,7 +140,7 @@ void drawTriangle(HDC dc, int x, int y, int depth, Direction direction, COLORREF
 // scroll-bar button gets the classic triangle four pixels deep and seven wide.
 void drawArrowGlyph(HDC dc, const RECT& rect, Direction direction, State state) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    const int depth = std::max(1, (std::min(width, height) - 4 + 2) / 3);
+    const int depth = std::max(1, (std::min(width, height) - 2) / 3);
     const bool vertical = direction == Direction::Up || direction == Direction::Down;
     const int boxWidth = vertical ? 2 * depth - 1 : depth;
     const int boxHeight = vertical ? depth : 2 * depth - 1;

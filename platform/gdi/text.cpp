@@ -39,9 +39,9 @@ void drawGlyph(DeviceContext& dc, const Glyph& glyph, int penX, int baselineY, u
     const int lastRow = std::min(glyph.height, s.clip.bottom - y0);
     auto& bitmap = *dc.target;
     for (int row = firstRow; row < lastRow; ++row) {
-        uint32_t* line = bitmap.pixels.data() + static_cast<size_t>(y0 + row) * bitmap.width + x0;
+        uint32_t* line = bitmap.pixels.data() + static_cast<size_t>(y0 + row) * bitmap.width;
         for (int column = firstColumn; column < lastColumn; ++column)
-            if (glyph.inked(column, row)) line[column] = pixel;
+            if (glyph.inked(column, row)) line[x0 + column] = pixel;
     }
 }
 
@@ -50,19 +50,21 @@ void drawGlyph(DeviceContext& dc, const Glyph& glyph, int penX, int baselineY, u
 struct Line {
     std::string text;
     std::vector<size_t> underlined;
+    int width = 0;  // in pixels, once the line is final
 };
 
-// Measures and draws with tab stops when they are expanded; without
+// Measures a line in a face, with tab stops when they are expanded; without
 // expansion a tab is just another character of the font.
-class Pen {
+class Ruler {
 public:
-    Pen(FontFace& face, bool expandTabs)
+    Ruler(FontFace& face, bool expandTabs)
         : m_face(face), m_tabWidth(expandTabs ? kTabStopChars * face.averageCharWidth() : 0) {}
+
+    // Whether the character is a jump to the next tab stop rather than a glyph.
+    bool expands(char c) const { return c == '\t' && m_tabWidth > 0; }
 
     // Where the pen stands after the character, for a pen at x relative to
     // the start of the line.
-    bool expands(char c) const { return c == '\t' && m_tabWidth > 0; }
-
     int step(int x, char c) const {
         if (expands(c)) return (x / m_tabWidth + 1) * m_tabWidth;
         return x + m_face.advance(c);
@@ -83,17 +85,17 @@ private:
 
 // Draws one line with its top-left corner at (x, y): the cell filled with
 // the background colour in OPAQUE mode, then the glyphs and underlines.
-void drawLine(DeviceContext& dc, const Pen& pen, int x, int y, const Line& line) {
-    FontFace& face = pen.face();
-    const int width = pen.width(line.text);
-    if (dc.state.bkMode == OPAQUE) fillSolid(dc, RECT{x, y, x + width, y + face.height()}, dc.state.bkColor);
+void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& line) {
+    FontFace& face = ruler.face();
+    if (dc.state.bkMode == OPAQUE)
+        fillSolid(dc, RECT{x, y, x + line.width, y + face.height()}, dc.state.bkColor);
     const uint32_t pixel = toPixel(dc.state.textColor);
     const int baseline = y + face.ascent();
     int penX = 0;
     for (size_t i = 0; i < line.text.size(); ++i) {
         const char c = line.text[i];
-        const int next = pen.step(penX, c);
-        if (!pen.expands(c)) drawGlyph(dc, face.glyph(c), x + penX, baseline, pixel);
+        const int next = ruler.step(penX, c);
+        if (!ruler.expands(c)) drawGlyph(dc, face.glyph(c), x + penX, baseline, pixel);
         if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end())
             fillSolid(dc, RECT{x + penX, baseline + 1, x + next, baseline + 2}, dc.state.textColor);
         penX = next;
@@ -142,15 +144,15 @@ bool isBreakSpace(char c) {
 // maxWidth. A first word that is wider than the line still makes up the line
 // on its own, as the classic wrap does: it is clipped, never split. When only
 // spaces are left, they all belong to the line.
-size_t fitWords(const Pen& pen, std::string_view text, size_t start, int maxWidth) {
+size_t fitWords(const Ruler& ruler, std::string_view text, size_t start, int maxWidth) {
     int x = 0;
     size_t fitted = std::string_view::npos;
     size_t at = start;
     while (at < text.size()) {
-        while (at < text.size() && isBreakSpace(text[at])) x = pen.step(x, text[at++]);
+        while (at < text.size() && isBreakSpace(text[at])) x = ruler.step(x, text[at++]);
         if (at == text.size()) break;
         size_t wordEnd = at;
-        while (wordEnd < text.size() && !isBreakSpace(text[wordEnd])) x = pen.step(x, text[wordEnd++]);
+        while (wordEnd < text.size() && !isBreakSpace(text[wordEnd])) x = ruler.step(x, text[wordEnd++]);
         if (x > maxWidth && fitted != std::string_view::npos) break;
         fitted = wordEnd;
         if (x > maxWidth) break;
@@ -168,11 +170,11 @@ Line slice(const Line& line, size_t begin, size_t end) {
 
 // Breaks a paragraph at spaces; the spaces at a break are shown on neither
 // line.
-void wrapInto(std::vector<Line>& lines, const Pen& pen, const Line& paragraph, int maxWidth) {
+void wrapInto(std::vector<Line>& lines, const Ruler& ruler, const Line& paragraph, int maxWidth) {
     const std::string_view text = paragraph.text;
     size_t start = 0;
     do {
-        const size_t end = fitWords(pen, text, start, maxWidth);
+        const size_t end = fitWords(ruler, text, start, maxWidth);
         lines.push_back(slice(paragraph, start, end));
         start = end;
         while (start < text.size() && isBreakSpace(text[start])) ++start;
@@ -180,15 +182,15 @@ void wrapInto(std::vector<Line>& lines, const Pen& pen, const Line& paragraph, i
 }
 
 // Shortens a line that is too wide so that it ends in "..." within maxWidth.
-void endWithEllipsis(Line& line, const Pen& pen, int maxWidth) {
-    if (pen.width(line.text) <= maxWidth) return;
-    const int dotsWidth = pen.width("...");
-    while (!line.text.empty() && pen.width(line.text) + dotsWidth > maxWidth) line.text.pop_back();
+void endWithEllipsis(Line& line, const Ruler& ruler, int maxWidth) {
+    if (ruler.width(line.text) <= maxWidth) return;
+    const int dotsWidth = ruler.width("...");
+    while (!line.text.empty() && ruler.width(line.text) + dotsWidth > maxWidth) line.text.pop_back();
     std::erase_if(line.underlined, [&](size_t index) { return index >= line.text.size(); });
     line.text += "...";
 }
 
-std::vector<Line> layOutLines(std::string_view text, UINT format, const Pen& pen, int maxWidth) {
+std::vector<Line> layOutLines(std::string_view text, UINT format, const Ruler& ruler, int maxWidth) {
     const bool prefixes = !(format & DT_NOPREFIX);
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
@@ -197,13 +199,14 @@ std::vector<Line> layOutLines(std::string_view text, UINT format, const Pen& pen
         for (std::string_view paragraph : splitParagraphs(text)) {
             Line resolved = resolvePrefixes(paragraph, prefixes);
             if (format & DT_WORDBREAK)
-                wrapInto(lines, pen, resolved, maxWidth);
+                wrapInto(lines, ruler, resolved, maxWidth);
             else
                 lines.push_back(std::move(resolved));
         }
     }
     if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT))
-        for (Line& line : lines) endWithEllipsis(line, pen, maxWidth);
+        for (Line& line : lines) endWithEllipsis(line, ruler, maxWidth);
+    for (Line& line : lines) line.width = ruler.width(line.text);
     return lines;
 }
 
@@ -246,22 +249,24 @@ private:
 BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     if (!handle || length < 0 || (!text && length > 0)) return FALSE;
     auto& dc = *gdi::fromHandle(handle);
-    const gdi::Pen pen(gdi::selectedFace(dc), false);
-    gdi::drawLine(dc, pen, x, y, gdi::Line{std::string(text ? text : "", static_cast<size_t>(length)), {}});
+    const gdi::Ruler ruler(gdi::selectedFace(dc), false);
+    gdi::Line line{std::string(text ? text : "", static_cast<size_t>(length)), {}};
+    line.width = ruler.width(line.text);
+    gdi::drawLine(dc, ruler, x, y, line);
     return TRUE;
 }
 
 int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
     if (!handle || !rect) return 0;
     auto& dc = *gdi::fromHandle(handle);
-    const gdi::Pen pen(gdi::selectedFace(dc), (format & DT_EXPANDTABS) != 0);
-    const int lineHeight = pen.face().height();
-    const auto lines = gdi::layOutLines(gdi::textOf(text, length), format, pen, rect->right - rect->left);
+    const gdi::Ruler ruler(gdi::selectedFace(dc), (format & DT_EXPANDTABS) != 0);
+    const int lineHeight = ruler.face().height();
+    const auto lines = gdi::layOutLines(gdi::textOf(text, length), format, ruler, rect->right - rect->left);
     const int height = static_cast<int>(lines.size()) * lineHeight;
 
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const auto& line : lines) widest = std::max(widest, pen.width(line.text));
+        for (const auto& line : lines) widest = std::max(widest, line.width);
         rect->right = rect->left + widest;
         rect->bottom = rect->top + height;
         return height;
@@ -272,7 +277,7 @@ int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
     const int top = gdi::textTop(*rect, height, format);
     int y = top;
     for (const auto& line : lines) {
-        gdi::drawLine(dc, pen, gdi::lineLeft(*rect, pen.width(line.text), format), y, line);
+        gdi::drawLine(dc, ruler, gdi::lineLeft(*rect, line.width, format), y, line);
         y += lineHeight;
     }
     return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? y - rect->top : height;

@@ -175,8 +175,11 @@ void resize(const display::Event& e) {
 
 void focusLost() {
     // Whatever was being dragged or held ends when the window loses the
-    // keyboard: a pressed button must not stay pressed.
+    // keyboard: a pressed button must not stay pressed. A press by key has no
+    // capture, and its key-up now goes to another program, so the focus
+    // window is told as well.
     auto& m = wm();
+    if (m.m_focus && m.m_focus != m.m_capture) SendMessageA(m.m_focus, WM_CANCELMODE, 0, 0);
     if (m.m_capture) SendMessageA(m.m_capture, WM_CANCELMODE, 0, 0);
     if (m.m_capture) ReleaseCapture();
     m.m_buttons = 0;

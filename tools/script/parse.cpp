@@ -114,6 +114,15 @@ std::optional<Command> parseLine(const std::string& line, std::string& error) {
         if (!parsePoint(w, c, error)) return std::nullopt;
         return c;
     }
+    if (name == "resize") {
+        c.kind = K::Resize;
+        if (!parsePoint(w, c, error)) return std::nullopt;
+        if (c.x < 1 || c.y < 1 || c.x > 10000 || c.y > 10000) {
+            error = "'resize' takes a width and a height from 1 to 10000";
+            return std::nullopt;
+        }
+        return c;
+    }
     if (name == "key") {
         c.kind = K::Key;
         if (w.size() < 2) {

@@ -153,6 +153,15 @@ void Runner::expand(const Command& c) {
         m_steps.push_back({e, std::nullopt});
         break;
     }
+    case K::Resize: {
+        // What the desktop does when the user drags the window's border.
+        display::Event e;
+        e.type = T::Resize;
+        e.width = c.x;
+        e.height = c.y;
+        m_steps.push_back({e, std::nullopt});
+        break;
+    }
     case K::Clipboard:
     case K::PrintClipboard:
     case K::Dump:

@@ -21,7 +21,7 @@ struct Chord {
 
 struct Command {
     enum class Kind { Click, DoubleClick, Press, Move, Release, RightClick, Key, Type, Wait, Clipboard,
-                      PrintClipboard, Close, Dump, Shot };
+                      PrintClipboard, Close, Dump, Shot, Resize };
     Kind kind = Kind::Dump;
     int line = 0;
     int x = 0, y = 0;
