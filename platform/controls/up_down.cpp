@@ -1,18 +1,15 @@
-// The up-down control ("msctls_updown32"): two arrow buttons that step a
-// position within a range. Bound to a buddy window, it can sit inside the
-// buddy's edge (UDS_ALIGNRIGHT, UDS_ALIGNLEFT) and show the position there
-// as a decimal number (UDS_SETBUDDYINT), reading back what the user typed
-// before it steps. The parent hears of every step through WM_VSCROLL.
+// The up-down control's behaviour: stepping by click and by holding an
+// arrow, the buddy and its number, and the UDM_ messages.
 //
 // FIXME: UDS_ARROWKEYS (stepping with the arrow keys of the buddy) and
 // UDS_HORZ are not built yet; the gallery uses neither.
+#include "platform/controls/up_down.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "platform/controls/controls.h"
-#include "platform/gdi/look.h"
-#include "platform/user/window_manager.h"
 
 namespace controls {
 namespace {
@@ -29,21 +26,6 @@ struct Acceleration {
 };
 constexpr Acceleration kAccelerations[] = {{0, 1}, {2000, 5}, {5000, 20}};
 
-// Up moves towards the maximum and Down towards the minimum, whichever of
-// the two is larger.
-enum class Arrow { None, Up, Down };
-
-struct UpDownState : user::ControlData {
-    HWND buddy = nullptr;
-    // The classic default range runs from 100 down to 0.
-    int minimum = 100;
-    int maximum = 0;
-    int pos = 0;
-    Arrow held = Arrow::None;
-    bool inside = false;  // the pointer is over the held arrow
-    DWORD heldSince = 0;
-};
-
 DWORD styleOf(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
 }
@@ -55,23 +37,12 @@ int highest(const UpDownState& s) {
     return std::max(s.minimum, s.maximum);
 }
 
-RECT arrowRect(HWND hwnd, Arrow arrow) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    const LONG middle = r.bottom / 2;
-    if (arrow == Arrow::Up)
-        r.bottom = middle;
-    else
-        r.top = middle;
-    return r;
-}
-
-Arrow arrowAt(HWND hwnd, POINT point) {
-    for (Arrow arrow : {Arrow::Up, Arrow::Down}) {
-        RECT r = arrowRect(hwnd, arrow);
+UpDownArrow arrowAt(HWND hwnd, POINT point) {
+    for (UpDownArrow arrow : {UpDownArrow::Up, UpDownArrow::Down}) {
+        RECT r = upDownArrowRect(hwnd, arrow);
         if (PtInRect(&r, point)) return arrow;
     }
-    return Arrow::None;
+    return UpDownArrow::None;
 }
 
 void notifyParent(HWND hwnd, UINT code, int pos) {
@@ -123,8 +94,8 @@ void takeTypedNumber(HWND hwnd, UpDownState& s) {
     if (auto typed = buddyNumber(hwnd, s)) s.pos = std::clamp(*typed, lowest(s), highest(s));
 }
 
-void step(HWND hwnd, UpDownState& s, Arrow arrow, int amount) {
-    const bool towardsHigh = (arrow == Arrow::Up) == (s.maximum >= s.minimum);
+void step(HWND hwnd, UpDownState& s, UpDownArrow arrow, int amount) {
+    const bool towardsHigh = (arrow == UpDownArrow::Up) == (s.maximum >= s.minimum);
     long target = static_cast<long>(s.pos) + (towardsHigh ? amount : -amount);
     const bool wrap = styleOf(hwnd) & UDS_WRAP;
     if (target > highest(s)) target = wrap ? lowest(s) : highest(s);
@@ -143,19 +114,20 @@ int accelerated(const UpDownState& s) {
     return amount;
 }
 
-// Pressing an arrow, as a small state machine:
+// Pressing an arrow. The shared press tracker keeps the capture and knows
+// whether the pointer is still over the arrow; the up-down steps on the
+// press itself and again while the arrow stays pushed:
 //
-//   press on an arrow    take the typed number, step once, start the timer
-//   timer                step again (accelerated) while over the arrow
-//   move off / back on   the arrow shows released / pressed, steps pause
+//   press on an arrow       take the typed number, step once, start the timer
+//   timer                   step again, accelerated, while the arrow is pushed
+//   move off / back on      the arrow shows raised / pushed, steps pause
 //   release, lost capture   stop; the parent hears SB_ENDSCROLL
 void onLButtonDown(HWND hwnd, UpDownState& s, POINT point) {
-    const Arrow arrow = arrowAt(hwnd, point);
-    if (arrow == Arrow::None || s.held != Arrow::None) return;
+    const UpDownArrow arrow = arrowAt(hwnd, point);
+    if (arrow == UpDownArrow::None) return;
+    if (s.press.mouseDown(hwnd, point, upDownArrowRect(hwnd, arrow)) == PressOutcome::None) return;
     s.held = arrow;
-    s.inside = true;
     s.heldSince = GetTickCount();
-    SetCapture(hwnd);
     InvalidateRect(hwnd, nullptr, FALSE);
     takeTypedNumber(hwnd, s);
     step(hwnd, s, arrow, 1);
@@ -164,25 +136,18 @@ void onLButtonDown(HWND hwnd, UpDownState& s, POINT point) {
     SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
 }
 
-void onMouseMove(HWND hwnd, UpDownState& s, POINT point) {
-    if (s.held == Arrow::None) return;
-    const bool inside = arrowAt(hwnd, point) == s.held;
-    if (inside == s.inside) return;
-    s.inside = inside;
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 void onTimer(HWND hwnd, UpDownState& s) {
-    if (s.held == Arrow::None) return;
+    if (s.held == UpDownArrow::None) return;
     SetTimer(hwnd, kRepeatTimer, kRepeat, nullptr);
-    if (s.inside) step(hwnd, s, s.held, accelerated(s));
+    if (s.press.pushed()) step(hwnd, s, s.held, accelerated(s));
 }
 
+// The press has ended, whether by release, by losing the capture or by a
+// cancelled mode.
 void endPress(HWND hwnd, UpDownState& s) {
-    if (s.held == Arrow::None) return;
-    s.held = Arrow::None;
+    if (s.held == UpDownArrow::None) return;
+    s.held = UpDownArrow::None;
     KillTimer(hwnd, kRepeatTimer);
-    if (GetCapture() == hwnd) ReleaseCapture();
     InvalidateRect(hwnd, nullptr, FALSE);
     notifyParent(hwnd, SB_ENDSCROLL, s.pos);
 }
@@ -213,13 +178,7 @@ void alignWithBuddy(HWND hwnd, const UpDownState& s) {
 void paint(HWND hwnd, const UpDownState& s) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    const bool disabled = styleOf(hwnd) & WS_DISABLED;
-    for (Arrow arrow : {Arrow::Up, Arrow::Down}) {
-        look::State state = disabled ? look::State::Disabled : look::State::None;
-        if (s.held == arrow && s.inside) state |= look::State::Pushed;
-        look::drawArrowButton(dc, arrowRect(hwnd, arrow),
-                              arrow == Arrow::Up ? look::Direction::Up : look::Direction::Down, state);
-    }
+    paintUpDown(hwnd, s, dc);
     EndPaint(hwnd, &ps);
 }
 
@@ -263,17 +222,23 @@ LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             onLButtonDown(hwnd, *s, point);
             return 0;
         case WM_MOUSEMOVE:
-            onMouseMove(hwnd, *s, point);
+            if (s->press.mouseMove(point) != PressOutcome::None) InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case WM_TIMER:
             if (wParam == kRepeatTimer) onTimer(hwnd, *s);
             return 0;
         case WM_LBUTTONUP:
+            s->press.mouseUp(point);
+            endPress(hwnd, *s);
+            return 0;
         case WM_CANCELMODE:
+            s->press.cancel();
             endPress(hwnd, *s);
             return 0;
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd) endPress(hwnd, *s);
+            if (reinterpret_cast<HWND>(lParam) == hwnd) return 0;
+            s->press.captureLost();
+            endPress(hwnd, *s);
             return 0;
         case UDM_SETBUDDY: {
             HWND previous = s->buddy;
