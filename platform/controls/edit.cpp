@@ -11,6 +11,11 @@
 //   mouse and scroll bars   onLButtonDown .. onMouseWheel
 //   context menu            openContextMenu, onMenuCommand
 //   messages                onNcCreate .. editProc
+//
+// FIXME: a multi-line field without ES_AUTOHSCROLL should wrap words at its
+// right edge, and one without ES_AUTOVSCROLL should refuse lines beyond its
+// height; ES_CENTER, ES_RIGHT, ES_PASSWORD, ES_NUMBER, ES_UPPERCASE and
+// ES_LOWERCASE are not built yet either. The gallery uses none of them.
 #include "platform/controls/edit.h"
 
 #include <climits>
