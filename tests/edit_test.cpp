@@ -346,6 +346,9 @@ TEST_F(EditTest, AReadOnlyFieldIsGreyAndCopiesButTakesNoEdits) {
     EXPECT_EQ(textOf(hwnd), "Auch HIER Copy!");
     keys({{'A', ModCtrl}, {'C', ModCtrl}});
     EXPECT_EQ(clipboard(), "Auch HIER Copy!");
+    SendMessageA(hwnd, EM_SETSEL, 5, 9);
+    SendMessageA(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("hier"));
+    EXPECT_EQ(textOf(hwnd), "Auch hier Copy!") << "the program may still replace text";
     SendMessageA(hwnd, EM_SETREADONLY, FALSE, 0);
     pump();
     EXPECT_EQ(pixel(250, 220), 0xFFFFFFu);
@@ -450,6 +453,9 @@ TEST_F(EditTest, ScrollBarsFollowTheTextAndScrollItWithTheMouse) {
     HWND hwnd = source(lines);
     focus(hwnd);
     EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 0);
+    key(VK_NEXT);
+    EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 10) << "PageDown turns a page";
+    EXPECT_EQ(SendMessageA(hwnd, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 10);
     key(VK_END, ModCtrl);
     EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 20) << "ten lines show; the caret line is the last of them";
 
