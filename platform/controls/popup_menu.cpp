@@ -258,8 +258,8 @@ HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items) {
     registerPopupMenuClass();
     const SIZE size = menuSize(items);
     const POINT at = placeInside(screen, size);
-    HWND menu = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP | WS_VISIBLE, at.x,
-                                at.y, size.cx, size.cy, owner, nullptr, nullptr, &items);
+    HWND menu = CreateWindowExA(0, kClassName, "", WS_POPUP | WS_VISIBLE, at.x, at.y, size.cx, size.cy, owner,
+                                nullptr, nullptr, &items);
     if (menu) SetCapture(menu);
     return menu;
 }
