@@ -1,8 +1,415 @@
+#include "platform/controls/combo_box.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "platform/controls/controls.h"
+#include "platform/controls/dropped_list.h"
+#include "platform/controls/list_rows.h"
 
 namespace controls {
+namespace {
 
-// FIXME: the real control replaces this plain window.
-void registerComboBoxClass() { registerPlainClass("COMBOBOX"); }
+// The field is a row of text with a pixel of room above and below it inside
+// the two-pixel sunken edge.
+constexpr int kFieldFrame = 6;
+// The dropped list's one-pixel border.
+constexpr int kListFrame = 2;
+
+DWORD styleOf(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+}
+
+int windowHeight(HWND hwnd) {
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    return window.bottom - window.top;
+}
+
+int listRows(const ComboBoxState& s) {
+    return wholeRows(s.droppedHeight - s.fieldHeight - kListFrame, s.rowHeight);
+}
+
+void invalidateField(HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// ---- Geometry ----
+
+void fitHeight(HWND hwnd, ComboBoxState& s) {
+    s.fieldHeight = s.rowHeight + kFieldFrame;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    if (window.bottom - window.top == s.fieldHeight) return;
+    SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left, s.fieldHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A height the combo box did not give itself is, as with the classic
+// control, the height of field and list together.
+void onSize(HWND hwnd, ComboBoxState& s) {
+    const int height = windowHeight(hwnd);
+    if (height == s.fieldHeight) return;
+    s.droppedHeight = height;
+    fitHeight(hwnd, s);
+}
+
+void onSetFont(HWND hwnd, ComboBoxState& s, HFONT font, bool redraw) {
+    s.font = font;
+    s.rowHeight = rowHeight(hwnd, font);
+    fitHeight(hwnd, s);
+    if (redraw) invalidateField(hwnd);
+}
+
+// The list takes whole rows of the height left below the field, and opens
+// upwards when the frame has no room for it below.
+RECT droppedRect(HWND hwnd, const ComboBoxState& s) {
+    RECT field{};
+    GetWindowRect(hwnd, &field);
+    const int height = kListFrame + listRows(s) * s.rowHeight;
+    const RECT below{field.left, field.bottom, field.right, field.bottom + height};
+    HWND main = user::wm().mainWindow();
+    if (!main) return below;
+    RECT frame{};
+    GetClientRect(main, &frame);
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    if (below.bottom <= origin.y + frame.bottom || field.top - height < origin.y) return below;
+    return {field.left, field.top - height, field.right, field.top};
+}
+
+// ---- Opening, closing, choosing ----
+
+void dropDown(HWND hwnd, ComboBoxState& s, bool byMouse) {
+    if (s.dropped || !IsWindowEnabled(hwnd)) return;
+    user::notifyParent(hwnd, CBN_DROPDOWN);
+    if (!IsWindow(hwnd) || s.dropped) return;
+    if (!IsWindow(s.list)) s.list = createDroppedList(hwnd);
+    if (!s.list) return;
+    s.dropped = true;
+    s.buttonHeld = byMouse;
+    openDroppedList(s.list, droppedRect(hwnd, s), s.selection);
+    invalidateField(hwnd);
+}
+
+void select(HWND hwnd, ComboBoxState& s, int index) {
+    if (index == s.selection) return;
+    s.selection = index;
+    invalidateField(hwnd);
+    user::notifyParent(hwnd, CBN_SELCHANGE);
+}
+
+// Keys and the wheel move the highlight of an open list and the selection of
+// a closed one.
+void moveTo(HWND hwnd, ComboBoxState& s, int index) {
+    if (s.entries.count() == 0) return;
+    index = std::clamp(index, 0, s.entries.count() - 1);
+    if (s.dropped)
+        highlight(s.list, index);
+    else
+        select(hwnd, s, index);
+}
+
+// ---- Input ----
+
+void onKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk) {
+    if (s.dropped && (vk == VK_RETURN || vk == VK_F4)) return closeDropDown(hwnd, highlighted(s.list));
+    if (s.dropped && vk == VK_ESCAPE) return closeDropDown(hwnd, -1);
+    if (vk == VK_F4) return dropDown(hwnd, s, false);
+    const int current = s.dropped ? highlighted(s.list) : s.selection;
+    const int page = std::max(1, listRows(s) - 1);
+    switch (vk) {
+        case VK_UP:
+        case VK_LEFT:
+            return moveTo(hwnd, s, current - 1);
+        case VK_DOWN:
+        case VK_RIGHT:
+            return moveTo(hwnd, s, current + 1);
+        case VK_PRIOR:
+            return moveTo(hwnd, s, current - page);
+        case VK_NEXT:
+            return moveTo(hwnd, s, current + page);
+        case VK_HOME:
+            return moveTo(hwnd, s, 0);
+        case VK_END:
+            return moveTo(hwnd, s, s.entries.count() - 1);
+        default:
+            return;
+    }
+}
+
+// Alt+Down and Alt+Up open the list and, when it is open, take what is
+// highlighted, as F4 does.
+LRESULT onSysKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk, LPARAM lParam) {
+    if (vk != VK_DOWN && vk != VK_UP) return DefWindowProcA(hwnd, WM_SYSKEYDOWN, vk, lParam);
+    if (s.dropped)
+        closeDropDown(hwnd, highlighted(s.list));
+    else
+        dropDown(hwnd, s, false);
+    return 0;
+}
+
+void onChar(HWND hwnd, ComboBoxState& s, WPARAM ch) {
+    if (ch <= ' ' || ch > 0xFF) return;
+    const int current = s.dropped ? highlighted(s.list) : s.selection;
+    const int found = s.entries.findByInitial(static_cast<char>(ch), current);
+    if (found >= 0) moveTo(hwnd, s, found);
+}
+
+void onWheel(HWND hwnd, ComboBoxState& s, WPARAM wParam) {
+    const int notches = wheelNotches(s.wheelRest, wParam);
+    if (notches != 0 && !s.dropped) moveTo(hwnd, s, std::max(s.selection, 0) - notches);
+}
+
+void onButtonDown(HWND hwnd, ComboBoxState& s) {
+    SetFocus(hwnd);
+    if (IsWindow(hwnd) && !s.dropped) dropDown(hwnd, s, true);
+}
+
+void onFocus(HWND hwnd, ComboBoxState& s, bool focused) {
+    if (!focused && s.dropped) closeDropDown(hwnd, -1);
+    s.focused = focused;
+    invalidateField(hwnd);
+    user::notifyParent(hwnd, focused ? CBN_SETFOCUS : CBN_KILLFOCUS);
+}
+
+// An open list wants Enter and Escape for itself; closed, they belong to the
+// dialog keyboard (the default button, cancel).
+LRESULT dialogCode(const ComboBoxState& s, LPARAM lParam) {
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (s.dropped && msg && msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
+// ---- Messages about entries and the text ----
+
+void entriesChanged(HWND hwnd, const ComboBoxState& s) {
+    if (s.dropped) refreshDroppedList(s.list);
+    invalidateField(hwnd);
+}
+
+LRESULT afterInsert(HWND hwnd, ComboBoxState& s, int index) {
+    if (index < 0) return CB_ERR;
+    if (s.selection >= index) ++s.selection;
+    entriesChanged(hwnd, s);
+    return index;
+}
+
+LRESULT deleteEntry(HWND hwnd, ComboBoxState& s, WPARAM index) {
+    if (!s.entries.contains(index)) return CB_ERR;
+    const int at = static_cast<int>(index);
+    s.entries.erase(at);
+    if (s.selection == at)
+        s.selection = -1;
+    else if (s.selection > at)
+        --s.selection;
+    entriesChanged(hwnd, s);
+    return s.entries.count();
+}
+
+// An index outside the entries, -1 among them, clears the selection and
+// answers CB_ERR, as documented for the classic control.
+LRESULT setSelection(HWND hwnd, ComboBoxState& s, WPARAM index) {
+    const bool valid = s.entries.contains(index);
+    s.selection = valid ? static_cast<int>(index) : -1;
+    if (s.dropped && valid) highlight(s.list, s.selection);
+    invalidateField(hwnd);
+    return valid ? s.selection : CB_ERR;
+}
+
+LRESULT getText(const ComboBoxState& s, WPARAM maxCount, LPARAM buffer) {
+    if (!buffer || maxCount == 0) return 0;
+    const std::string empty;
+    const std::string& text =
+        s.entries.contains(static_cast<WPARAM>(s.selection)) ? s.entries[s.selection].text : empty;
+    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
+    std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
+    reinterpret_cast<char*>(buffer)[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT textLength(const ComboBoxState& s) {
+    return s.entries.contains(static_cast<WPARAM>(s.selection))
+               ? static_cast<LRESULT>(s.entries[s.selection].text.size())
+               : 0;
+}
+
+// A drop-down list has no text of its own: setting one selects the entry of
+// that name, or fails.
+LRESULT setText(HWND hwnd, ComboBoxState& s, LPARAM text) {
+    if (!text) return CB_ERR;
+    for (int i = 0; i < s.entries.count(); ++i) {
+        if (collate(s.entries[i].text, reinterpret_cast<LPCSTR>(text)) == 0) {
+            setSelection(hwnd, s, static_cast<WPARAM>(i));
+            return TRUE;
+        }
+    }
+    return CB_ERR;
+}
+
+LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case CB_ADDSTRING:
+            if (!lParam) return CB_ERR;
+            return afterInsert(hwnd, s,
+                               s.entries.add(reinterpret_cast<LPCSTR>(lParam), styleOf(hwnd) & CBS_SORT));
+        case CB_INSERTSTRING:
+            if (!lParam) return CB_ERR;
+            return afterInsert(hwnd, s,
+                               s.entries.insert(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam)));
+        case CB_DELETESTRING:
+            return deleteEntry(hwnd, s, wParam);
+        case CB_RESETCONTENT:
+            s.entries.clear();
+            s.selection = -1;
+            entriesChanged(hwnd, s);
+            return CB_OKAY;
+        case CB_GETCOUNT:
+            return s.entries.count();
+        case CB_GETCURSEL:
+            return s.selection;
+        case CB_SETCURSEL:
+            return setSelection(hwnd, s, wParam);
+        case CB_GETLBTEXT:
+            if (!s.entries.contains(wParam) || !lParam) return CB_ERR;
+            return copyText(s.entries[static_cast<int>(wParam)], lParam);
+        case CB_GETLBTEXTLEN:
+            if (!s.entries.contains(wParam)) return CB_ERR;
+            return static_cast<LRESULT>(s.entries[static_cast<int>(wParam)].text.size());
+        case CB_GETITEMDATA:
+            if (!s.entries.contains(wParam)) return CB_ERR;
+            return s.entries[static_cast<int>(wParam)].data;
+        case CB_SETITEMDATA:
+            if (!s.entries.contains(wParam)) return CB_ERR;
+            s.entries[static_cast<int>(wParam)].data = lParam;
+            return TRUE;
+        case CB_SHOWDROPDOWN:
+            if (wParam)
+                dropDown(hwnd, s, false);
+            else
+                closeDropDown(hwnd, -1);
+            return TRUE;
+        case CB_GETDROPPEDSTATE:
+            return s.dropped ? TRUE : FALSE;
+        default:
+            return CB_ERR;
+    }
+}
+
+bool isEntryMessage(UINT msg) {
+    return msg >= CB_GETEDITSEL && msg <= CB_GETDROPPEDSTATE;
+}
+
+// ---- The window procedure ----
+
+LRESULT onNcCreate(HWND hwnd, const CREATESTRUCTA& create) {
+    ComboBoxState& s = *user::createControlData<ComboBoxState>(hwnd);
+    s.droppedHeight = create.cy;
+    s.listScrollBarAllowed = create.style & WS_VSCROLL;
+    SetWindowLongPtrA(hwnd, GWL_STYLE, styleOf(hwnd) & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL));
+    s.rowHeight = rowHeight(hwnd, nullptr);
+    return DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create));
+}
+
+LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) return onNcCreate(hwnd, *reinterpret_cast<CREATESTRUCTA*>(lParam));
+    ComboBoxState* found = user::controlData<ComboBoxState>(hwnd);
+    if (!found) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    ComboBoxState& s = *found;
+    if (isEntryMessage(msg)) return entryMessage(hwnd, s, msg, wParam, lParam);
+    switch (msg) {
+        case WM_CREATE:
+            fitHeight(hwnd, s);
+            return 0;
+        case WM_SIZE:
+            onSize(hwnd, s);
+            return 0;
+        case WM_SETFONT:
+            onSetFont(hwnd, s, reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETTEXT:
+            return getText(s, wParam, lParam);
+        case WM_GETTEXTLENGTH:
+            return textLength(s);
+        case WM_SETTEXT:
+            return setText(hwnd, s, lParam);
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            paintComboBox(hwnd, s, BeginPaint(hwnd, &ps));
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_CANCELMODE:
+            closeDropDown(hwnd, -1);
+            return 0;
+        case WM_SHOWWINDOW:
+            if (!wParam) closeDropDown(hwnd, -1);
+            return 0;
+        case WM_ENABLE:
+            if (!wParam && s.dropped) closeDropDown(hwnd, -1);
+            invalidateField(hwnd);
+            return 0;
+        case WM_GETDLGCODE:
+            return dialogCode(s, lParam);
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            onFocus(hwnd, s, msg == WM_SETFOCUS);
+            return 0;
+        case WM_LBUTTONDOWN:
+            onButtonDown(hwnd, s);
+            return 0;
+        case WM_MOUSEWHEEL:
+            onWheel(hwnd, s, wParam);
+            return 0;
+        case WM_KEYDOWN:
+            onKeyDown(hwnd, s, wParam);
+            return 0;
+        case WM_SYSKEYDOWN:
+            return onSysKeyDown(hwnd, s, wParam, lParam);
+        case WM_CHAR:
+            onChar(hwnd, s, wParam);
+            return 0;
+        default:
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void closeDropDown(HWND combo, int chosen) {
+    ComboBoxState* found = user::controlData<ComboBoxState>(combo);
+    if (!found || !found->dropped) return;
+    ComboBoxState& s = *found;
+    s.dropped = false;
+    s.buttonHeld = false;
+    closeDroppedList(s.list);
+    invalidateField(combo);
+    const bool changed = s.entries.contains(static_cast<WPARAM>(chosen)) && chosen != s.selection;
+    if (changed) s.selection = chosen;
+    user::notifyParent(combo, CBN_CLOSEUP);
+    if (changed && IsWindow(combo)) user::notifyParent(combo, CBN_SELCHANGE);
+}
+
+void releaseDropButton(HWND combo) {
+    ComboBoxState* found = user::controlData<ComboBoxState>(combo);
+    if (!found || !found->buttonHeld) return;
+    found->buttonHeld = false;
+    invalidateField(combo);
+}
+
+void registerComboBoxClass() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = comboBoxProc;
+    wc.lpszClassName = "COMBOBOX";
+    RegisterClassA(&wc);
+    registerDroppedListClass();
+}
 
 }  // namespace controls

@@ -288,8 +288,9 @@ bool takeMessage(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         return true;
     };
     if (take(m.m_posted)) return true;
-    if (m.m_quitPosted && !hwnd) {
+    if (m.m_quitPending && !hwnd) {
         out = makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(m.m_quitCode), 0);
+        if (remove) m.m_quitPending = false;
         return true;
     }
     while (m.hasDisplay() && !m.display().ended()) {
@@ -358,6 +359,7 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void PostQuitMessage(int exitCode) {
     wm().m_quitPosted = true;
+    wm().m_quitPending = true;
     wm().m_quitCode = exitCode;
 }
 

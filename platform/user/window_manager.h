@@ -81,6 +81,7 @@ public:
     using CreateHook = std::function<void(HWND)>;
     void setCreateHook(CreateHook hook) { m_createHook = std::move(hook); }
 
+    // Whether the program ever asked to quit, even after the loop took it.
     bool quitPosted() const { return m_quitPosted; }
     int quitCode() const { return m_quitCode; }
 
@@ -122,6 +123,7 @@ public:
     uintptr_t m_nextHandle = 0x100;
     int m_sendDepth = 0;
     bool m_quitPosted = false;
+    bool m_quitPending = false;  // not yet taken from the queue
     int m_quitCode = 0;
     unsigned m_modifiers = 0;
     unsigned m_buttons = 0;  // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON

@@ -111,6 +111,7 @@ void WindowManager::reset() {
     m_main = m_focus = m_capture = m_lastHover = nullptr;
     m_sendDepth = 0;
     m_quitPosted = false;
+    m_quitPending = false;
     m_quitCode = 0;
     m_modifiers = m_buttons = 0;
     std::fill(m_keysDown.begin(), m_keysDown.end(), false);

@@ -28,7 +28,8 @@ std::string tempPath(const char* what) {
 
 }  // namespace
 
-GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args) {
+GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& environment) {
     const std::string in = tempPath("in"), out = tempPath("out"), err = tempPath("err");
     std::ofstream(in, std::ios::binary) << script;
     GalleryRun run;
@@ -40,6 +41,12 @@ GalleryRun runGallery(const std::string& script, const std::vector<std::string>&
         dup2(input, 0);
         dup2(output, 1);
         dup2(errors, 2);
+        for (const auto& [name, value] : environment) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(GALLERY_SCRIPT));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

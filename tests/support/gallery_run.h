@@ -1,6 +1,7 @@
 // Runs the real program under gallery-script and reads what it printed.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@ struct GalleryRun {
     int status = -1;  // gallery-script's own exit status
 };
 
-// Runs gallery-script with the script on standard input.
-GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args = {});
+// Runs gallery-script with the script on standard input. `environment` sets
+// variables for that run only; an empty value removes the variable, so a run
+// can be made under a given locale or under none at all.
+GalleryRun runGallery(const std::string& script, const std::vector<std::string>& args = {},
+                      const std::map<std::string, std::string>& environment = {});
 
 // The dump line of the N-th child of the frame (counting from 1), from the
 // last dump in the output; empty when there is none.

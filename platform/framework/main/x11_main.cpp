@@ -15,5 +15,9 @@ int main(int, char** argv) {
     }
     user::wm().attach(*display);
     // An X11 launcher hands over no show command, so the default one applies.
-    return AfxWinMain(SW_SHOWDEFAULT, argv[0]);
+    const int code = AfxWinMain(SW_SHOWDEFAULT, argv[0]);
+    // The loop also ends when the display went away; the back end has said
+    // why on stderr, and that is a failure, not a normal end.
+    if (!user::wm().quitPosted()) return 1;
+    return code;
 }

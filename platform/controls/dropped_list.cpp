@@ -1,0 +1,229 @@
+#include "platform/controls/dropped_list.h"
+
+#include <algorithm>
+
+#include "platform/controls/combo_box.h"
+#include "platform/controls/list_rows.h"
+
+namespace controls {
+namespace {
+
+constexpr char kClassName[] = "ComboLBox";
+
+DroppedListState& state(HWND list) {
+    return *user::controlData<DroppedListState>(list);
+}
+
+RECT clientOf(HWND hwnd) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return client;
+}
+
+int visibleRows(HWND list, const ComboBoxState& combo) {
+    return wholeRows(clientOf(list).bottom, combo.rowHeight);
+}
+
+int lastTop(HWND list, const ComboBoxState& combo) {
+    return std::max(0, combo.entries.count() - visibleRows(list, combo));
+}
+
+void invalidateRow(HWND list, const DroppedListState& s, int index) {
+    if (index < 0) return;
+    const RECT row = rowRect(clientOf(list), index, s.top, comboOf(s).rowHeight);
+    InvalidateRect(list, &row, FALSE);
+}
+
+void scrollTo(HWND list, int position) {
+    DroppedListState& s = state(list);
+    position = std::clamp(position, 0, lastTop(list, comboOf(s)));
+    if (position == s.top) return;
+    s.top = position;
+    SetScrollPos(list, SB_VERT, position, TRUE);
+    InvalidateRect(list, nullptr, FALSE);
+}
+
+void setHighlight(HWND list, DroppedListState& s, int index) {
+    if (index != s.highlight) {
+        invalidateRow(list, s, s.highlight);
+        s.highlight = index;
+        invalidateRow(list, s, s.highlight);
+    }
+    if (index >= 0) scrollTo(list, topShowing(index, s.top, visibleRows(list, comboOf(s))));
+}
+
+// The bar shows when the entries do not fit and the combo box was made with
+// WS_VSCROLL; it stays in step with the first row shown.
+void layOut(HWND list, DroppedListState& s, int visible) {
+    const ComboBoxState& combo = comboOf(s);
+    const bool bar = combo.listScrollBarAllowed && combo.entries.count() > visible;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(list, GWL_STYLE));
+    SetWindowLongPtrA(list, GWL_STYLE, bar ? style | WS_VSCROLL : style & ~WS_VSCROLL);
+    s.top = std::clamp(s.top, 0, std::max(0, combo.entries.count() - visible));
+    SCROLLINFO info{sizeof info,
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    std::max(0, combo.entries.count() - 1),
+                    static_cast<UINT>(visible),
+                    s.top,
+                    0};
+    SetScrollInfo(list, SB_VERT, &info, FALSE);
+}
+
+// ---- Input ----
+
+bool insideWindow(HWND list, POINT client) {
+    RECT window{};
+    GetWindowRect(list, &window);
+    ClientToScreen(list, &client);
+    return PtInRect(&window, client);
+}
+
+int entryAt(HWND list, const DroppedListState& s, POINT client) {
+    const RECT rows = clientOf(list);
+    if (!PtInRect(&rows, client)) return -1;
+    const ComboBoxState& combo = comboOf(s);
+    return rowAt(client.y, s.top, combo.rowHeight, combo.entries.count());
+}
+
+void onButtonDown(HWND list, DroppedListState& s, POINT at) {
+    if (!insideWindow(list, at)) return closeDropDown(s.combo, -1);
+    if (s.bar.press(list, at, scrollTo)) return;
+    const int index = entryAt(list, s, at);
+    if (index < 0) return;
+    s.pressed = true;
+    setHighlight(list, s, index);
+}
+
+void onMouseMove(HWND list, DroppedListState& s, POINT at) {
+    if (s.bar.tracking()) return s.bar.move(list, at, scrollTo);
+    const int index = entryAt(list, s, at);
+    if (index >= 0) setHighlight(list, s, index);
+}
+
+void onButtonUp(HWND list, DroppedListState& s, POINT at) {
+    if (s.bar.tracking()) return s.bar.end(list);
+    const bool opening = comboOf(s).buttonHeld;
+    const bool pressed = s.pressed;
+    s.pressed = false;
+    releaseDropButton(s.combo);
+    const int index = entryAt(list, s, at);
+    if (index >= 0 && (pressed || opening)) closeDropDown(s.combo, index);
+}
+
+LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        DroppedListState& s = *user::createControlData<DroppedListState>(list);
+        s.combo = reinterpret_cast<HWND>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        return DefWindowProcA(list, msg, wParam, lParam);
+    }
+    DroppedListState* found = user::controlData<DroppedListState>(list);
+    if (!found || !user::controlData<ComboBoxState>(found->combo))
+        return DefWindowProcA(list, msg, wParam, lParam);
+    DroppedListState& s = *found;
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (msg) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            paintDroppedList(list, s, BeginPaint(list, &ps));
+            EndPaint(list, &ps);
+            return 0;
+        }
+        case WM_NCPAINT: {
+            DefWindowProcA(list, WM_NCPAINT, wParam, lParam);
+            HDC dc = GetWindowDC(list);
+            if (GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL) paintBar(list, dc, s.bar.held());
+            ReleaseDC(list, dc);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            onButtonDown(list, s, at);
+            return 0;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            if (!insideWindow(list, at)) closeDropDown(s.combo, -1);
+            return 0;
+        case WM_MOUSEMOVE:
+            onMouseMove(list, s, at);
+            return 0;
+        case WM_LBUTTONUP:
+            onButtonUp(list, s, at);
+            return 0;
+        case WM_MOUSEWHEEL:
+            scrollTo(list, s.top - wheelNotches(s.wheelRest, wParam) * kWheelRows);
+            return 0;
+        case WM_TIMER:
+            if (wParam == BarTracker::kTimerId) s.bar.repeat(list, scrollTo);
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != list) closeDropDown(s.combo, -1);
+            return 0;
+        case WM_CANCELMODE:
+            closeDropDown(s.combo, -1);
+            return 0;
+        default:
+            return DefWindowProcA(list, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+const ComboBoxState& comboOf(const DroppedListState& s) {
+    return *user::controlData<ComboBoxState>(s.combo);
+}
+
+void registerDroppedListClass() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = droppedListProc;
+    wc.lpszClassName = kClassName;
+    RegisterClassA(&wc);
+}
+
+HWND createDroppedList(HWND combo) {
+    return CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, combo, nullptr,
+                           nullptr, combo);
+}
+
+void openDroppedList(HWND list, const RECT& screen, int index) {
+    DroppedListState& s = state(list);
+    const ComboBoxState& combo = comboOf(s);
+    SetWindowPos(list, nullptr, screen.left, screen.top, screen.right - screen.left,
+                 screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    s.highlight = combo.entries.contains(static_cast<WPARAM>(index)) ? index : -1;
+    s.top = std::max(0, s.highlight);
+    s.pressed = false;
+    layOut(list, s, visibleRows(list, combo));
+    ShowWindow(list, SW_SHOWNA);
+    SetCapture(list);
+}
+
+void closeDroppedList(HWND list) {
+    DroppedListState* s = user::controlData<DroppedListState>(list);
+    if (!s) return;
+    s->bar.end(list);
+    s->pressed = false;
+    ShowWindow(list, SW_HIDE);
+}
+
+int highlighted(HWND list) {
+    DroppedListState* s = user::controlData<DroppedListState>(list);
+    return s ? s->highlight : -1;
+}
+
+void highlight(HWND list, int index) {
+    if (DroppedListState* s = user::controlData<DroppedListState>(list)) setHighlight(list, *s, index);
+}
+
+void refreshDroppedList(HWND list) {
+    DroppedListState* s = user::controlData<DroppedListState>(list);
+    if (!s) return;
+    const ComboBoxState& combo = comboOf(*s);
+    if (s->highlight >= combo.entries.count()) s->highlight = combo.entries.count() - 1;
+    layOut(list, *s, visibleRows(list, combo));
+    user::wm().invalidateFrame(list);
+    InvalidateRect(list, nullptr, FALSE);
+}
+
+}  // namespace controls

@@ -1,0 +1,70 @@
+#include "platform/controls/list_rows.h"
+
+#include <algorithm>
+
+namespace controls {
+
+int rowHeight(HWND hwnd, HFONT font) {
+    HDC dc = GetDC(hwnd);
+    if (font) SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    ReleaseDC(hwnd, dc);
+    return std::max<int>(1, metrics.tmHeight);
+}
+
+int wholeRows(int height, int rowHeight) {
+    return std::max(1, height / rowHeight);
+}
+
+int rowAt(int y, int top, int rowHeight, int count) {
+    if (y < 0) return -1;
+    const int index = top + y / rowHeight;
+    return index < count ? index : -1;
+}
+
+RECT rowRect(const RECT& client, int index, int top, int rowHeight) {
+    const int y = (index - top) * rowHeight;
+    return {client.left, y, client.right, y + rowHeight};
+}
+
+int topShowing(int index, int top, int visible) {
+    if (index < top) return index;
+    if (index >= top + visible) return index - visible + 1;
+    return top;
+}
+
+int wheelNotches(int& rest, WPARAM wParam) {
+    rest += static_cast<int16_t>(HIWORD(wParam));
+    const int notches = rest / WHEEL_DELTA;
+    rest -= notches * WHEEL_DELTA;
+    return notches;
+}
+
+void drawEntryText(HDC dc, const RECT& rect, const std::string& text) {
+    RECT inside = rect;
+    inside.left += 2;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &inside,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+void paintRows(HDC dc, const RECT& client, const EntryList& entries, int top, int rowHeight, HFONT font,
+               bool disabled, const std::function<RowLook(int)>& look) {
+    if (font) SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    int y = client.top;
+    for (int i = std::max(0, top); i < entries.count() && y < client.bottom; ++i, y += rowHeight) {
+        const RECT row{client.left, y, client.right, y + rowHeight};
+        const RowLook rowLook = look(i);
+        FillRect(dc, &row, GetSysColorBrush(rowLook.selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        SetTextColor(dc, GetSysColor(disabled           ? COLOR_GRAYTEXT
+                                     : rowLook.selected ? COLOR_HIGHLIGHTTEXT
+                                                        : COLOR_WINDOWTEXT));
+        drawEntryText(dc, row, entries[i].text);
+        if (rowLook.caret) DrawFocusRect(dc, &row);
+    }
+    const RECT below{client.left, y, client.right, client.bottom};
+    if (!IsRectEmpty(&below)) FillRect(dc, &below, GetSysColorBrush(COLOR_WINDOW));
+}
+
+}  // namespace controls

@@ -1,0 +1,52 @@
+// Rows of names as the list box and the combo box's dropped list show them:
+// one entry per row of the font's height from a top row down, selected ones
+// in the highlight colours, the caret row framed by the dotted focus
+// rectangle. Both windows scroll by whole rows with their vertical bar.
+#pragma once
+
+#include <functional>
+
+#include "platform/controls/sorted_items.h"
+#include "platform/winapi.h"
+
+namespace controls {
+
+// How far one notch of the mouse wheel scrolls a list.
+constexpr int kWheelRows = 3;
+
+// The height of a row in the given font (nullptr: the system font).
+int rowHeight(HWND hwnd, HFONT font);
+
+// Whole rows that fit into a height; at least one, so that a list too small
+// for its font still shows and scrolls its entries one at a time.
+int wholeRows(int height, int rowHeight);
+
+// The entry under a client y coordinate, or -1 when there is none.
+int rowAt(int y, int top, int rowHeight, int count);
+
+// The rectangle of an entry's row in client coordinates, full width.
+RECT rowRect(const RECT& client, int index, int top, int rowHeight);
+
+// The first row that keeps `index` in view when `visible` rows show,
+// starting from `top`.
+int topShowing(int index, int top, int visible);
+
+// Keeps wheel turns that are smaller than a notch until they add up; turns
+// the rest into whole notches, positive away from the user.
+int wheelNotches(int& rest, WPARAM wParam);
+
+struct RowLook {
+    bool selected = false;
+    bool caret = false;
+};
+
+// Paints the rows from `top` down over the client area, the empty part below
+// them in the window colour.
+void paintRows(HDC dc, const RECT& client, const EntryList& entries, int top, int rowHeight, HFONT font,
+               bool disabled, const std::function<RowLook(int)>& look);
+
+// The text of an entry inside a row or a field: two pixels in, vertically
+// centred, clipped to the rectangle.
+void drawEntryText(HDC dc, const RECT& rect, const std::string& text);
+
+}  // namespace controls

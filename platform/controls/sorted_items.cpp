@@ -1,0 +1,129 @@
+#include "platform/controls/sorted_items.h"
+
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/gdi/codepage.h"
+
+namespace controls {
+namespace {
+
+struct CollatorCloser {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
+
+// The locale that decides how text sorts, as the C library would pick it:
+// the first of LC_ALL, LC_COLLATE and LANG that is set and not empty. The
+// code set and modifier ("de_DE.UTF-8@euro") mean nothing to ICU; the C and
+// POSIX locales sort by the root collation.
+std::string collationLocale() {
+    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string locale(value);
+        locale.resize(std::min(locale.size(), locale.find_first_of(".@")));
+        if (locale.empty() || locale == "C" || locale == "POSIX") return "root";
+        return locale;
+    }
+    return "root";
+}
+
+// Secondary strength tells accents apart but not case, so "alice" and
+// "Alice" are equal keys while "Anne" and "Änne" are not.
+CollatorHandle openCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    CollatorHandle collator(ucol_open(collationLocale().c_str(), &status));
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        collator.reset(ucol_open("root", &status));
+    }
+    if (U_FAILURE(status)) return nullptr;
+    ucol_setStrength(collator.get(), UCOL_SECONDARY);
+    return collator;
+}
+
+// Every Windows-1252 character lies in the Basic Multilingual Plane, so one
+// byte gives one UTF-16 unit.
+std::u16string toUtf16(std::string_view cp1252) {
+    std::u16string out(cp1252.size(), u'\0');
+    std::transform(cp1252.begin(), cp1252.end(), out.begin(), [](char c) {
+        return static_cast<char16_t>(codepage::toUnicode(static_cast<unsigned char>(c)));
+    });
+    return out;
+}
+
+char lowerCase(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    // ASCII and the Latin-1 capitals (except the multiplication sign) lie
+    // 0x20 below their small letters in Windows-1252.
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+        return static_cast<char>(byte + 0x20);
+    return c;
+}
+
+}  // namespace
+
+int collate(std::string_view a, std::string_view b) {
+    static const CollatorHandle collator = openCollator();
+    const std::u16string left = toUtf16(a), right = toUtf16(b);
+    const auto leftLength = static_cast<int32_t>(left.size()),
+               rightLength = static_cast<int32_t>(right.size());
+    if (collator) {
+        switch (ucol_strcoll(collator.get(), left.data(), leftLength, right.data(), rightLength)) {
+            case UCOL_LESS:
+                return -1;
+            case UCOL_GREATER:
+                return 1;
+            default:
+                return 0;
+        }
+    }
+    // Without collation data ICU can still fold case, which keeps the order
+    // case-insensitive if not locale-aware.
+    UErrorCode status = U_ZERO_ERROR;
+    return u_strCaseCompare(left.data(), leftLength, right.data(), rightLength, U_FOLD_CASE_DEFAULT, &status);
+}
+
+int EntryList::add(std::string_view text, bool sorted) {
+    auto at = m_entries.end();
+    if (sorted)
+        at = std::upper_bound(
+            m_entries.begin(), m_entries.end(), text,
+            [](std::string_view key, const Entry& entry) { return collate(key, entry.text) < 0; });
+    at = m_entries.insert(at, Entry{std::string(text)});
+    return static_cast<int>(at - m_entries.begin());
+}
+
+int EntryList::insert(int index, std::string_view text) {
+    if (index < -1 || index > count()) return -1;
+    const int at = index == -1 ? count() : index;
+    m_entries.insert(m_entries.begin() + at, Entry{std::string(text)});
+    return at;
+}
+
+void EntryList::erase(int index) {
+    m_entries.erase(m_entries.begin() + index);
+}
+
+int EntryList::findByInitial(char letter, int from) const {
+    const int n = count();
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((from + step) % n + n) % n;
+        const std::string& text = m_entries[static_cast<size_t>(i)].text;
+        if (!text.empty() && lowerCase(text.front()) == lowerCase(letter)) return i;
+    }
+    return -1;
+}
+
+LRESULT copyText(const Entry& entry, LPARAM buffer) {
+    std::memcpy(reinterpret_cast<char*>(buffer), entry.text.c_str(), entry.text.size() + 1);
+    return static_cast<LRESULT>(entry.text.size());
+}
+
+}  // namespace controls

@@ -1,0 +1,655 @@
+// The X11 seat: one top-level window and the translation of X events into
+// display events. The parts live beside it: x11_connection (the connection,
+// error handling, owning wrappers), x11_presenter (framebuffer to window),
+// x11_selections (clipboard and primary selection), x11_keys (virtual-key
+// codes) and x11_text (Latin-1).
+#include "platform/display/x11_display.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+#include <deque>
+
+#include "platform/display/x11_connection.h"
+#include "platform/display/x11_keys.h"
+#include "platform/display/x11_presenter.h"
+#include "platform/display/x11_selections.h"
+#include "platform/display/x11_text.h"
+
+namespace display {
+
+namespace {
+
+using x11::Connection;
+
+constexpr long windowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                              PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
+
+// Xlib picks the input method and its text encoding by the C library's
+// locale. A program still in the "C" locale takes the user's, so that dead
+// keys and compose sequences work; only character classification changes.
+void adoptUserCharacterLocale() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    if (current != nullptr && std::strcmp(current, "C") != 0 && std::strcmp(current, "POSIX") != 0) return;
+    if (std::setlocale(LC_CTYPE, "") == nullptr || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// The user's input method (as XMODIFIERS names it), or else Xlib's own,
+// which still knows dead keys and compose sequences.
+x11::InputMethodHandle openInputMethod(::Display* display) {
+    XSetLocaleModifiers("");
+    XIM method = XOpenIM(display, nullptr, nullptr, nullptr);
+    if (method == nullptr) {
+        XSetLocaleModifiers("@im=none");
+        method = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    return x11::InputMethodHandle(method);
+}
+
+// We draw no pre-edit text ourselves, so only styles where the input method
+// shows it (or nothing is shown) will do.
+XIMStyle chooseInputStyle(XIM method) {
+    XIMStyles* offered = nullptr;
+    if (XGetIMValues(method, XNQueryInputStyle, &offered, nullptr) != nullptr || offered == nullptr) return 0;
+    XIMStyle chosen = 0;
+    for (const XIMStyle wanted : {XIMPreeditNothing | XIMStatusNothing, XIMPreeditNone | XIMStatusNone}) {
+        for (unsigned short i = 0; i < offered->count_styles && chosen == 0; ++i)
+            if (offered->supported_styles[i] == wanted) chosen = wanted;
+    }
+    XFree(offered);
+    return chosen;
+}
+
+struct WindowAtoms {
+    Atom protocols, deleteWindow, netWmName, netWmIconName, utf8String, netWmState, maximizedVert,
+        maximizedHorz, clipboard;
+};
+
+WindowAtoms internWindowAtoms(::Display* display) {
+    std::array<const char*, 9> names{"WM_PROTOCOLS",
+                                     "WM_DELETE_WINDOW",
+                                     "_NET_WM_NAME",
+                                     "_NET_WM_ICON_NAME",
+                                     "UTF8_STRING",
+                                     "_NET_WM_STATE",
+                                     "_NET_WM_STATE_MAXIMIZED_VERT",
+                                     "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                     "CLIPBOARD"};
+    std::array<Atom, 9> atoms{};
+    XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
+                 atoms.data());
+    return WindowAtoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
+                       atoms[5], atoms[6], atoms[7], atoms[8]};
+}
+
+// Keeps the pixels of the old framebuffer that fit into the new size.
+void resizeKeepingPixels(Bitmap& bitmap, int width, int height) {
+    Bitmap old = std::move(bitmap);
+    bitmap.resize(width, height);
+    const int keptWidth = std::min(width, old.width);
+    for (int y = 0; y < std::min(height, old.height); ++y)
+        std::copy_n(&old.pixels[static_cast<size_t>(y) * old.width], keptWidth,
+                    &bitmap.pixels[static_cast<size_t>(y) * width]);
+}
+
+class X11Display final : public Display {
+public:
+    explicit X11Display(std::unique_ptr<Connection> connection);
+
+    void createWindow(const WindowSetup& setup) override;
+    void setTitle(std::string_view utf8) override;
+    void setShowState(ShowState state) override;
+    void resizeClient(int width, int height) override;
+    Bitmap& framebuffer() override { return m_framebuffer; }
+    void present(const std::vector<Rect>& changed) override;
+    std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) override;
+    bool ended() const override { return m_connection->lost(); }
+    int64_t now() const override { return x11::monotonicMs(); }
+    void writeClipboard(std::string_view utf8) override { m_selections.own(m_atoms.clipboard, utf8); }
+    std::optional<std::string> readClipboard() override { return m_selections.read(m_atoms.clipboard); }
+    void writePrimarySelection(std::string_view utf8) override { m_selections.own(XA_PRIMARY, utf8); }
+    std::optional<std::string> readPrimarySelection() override { return m_selections.read(XA_PRIMARY); }
+    void today(int& year, int& month, int& day) const override;
+
+private:
+    ::Display* xDisplay() const { return m_connection->get(); }
+    void createInputContext();
+    void writeNormalHints(const WindowSetup& setup);
+    void writeWmHints(int initialState);
+    void map(int initialState);
+    void setMaximized(bool maximized);
+
+    void readPendingEvents();
+    void translate(XEvent& event);
+    void takeLatestOfRun(XEvent& event);
+    void onKeyPress(XKeyEvent& key);
+    void onKeyRelease(const XKeyEvent& key);
+    bool isAutoRepeatRelease(const XKeyEvent& key);
+    void onButtonPress(const XButtonEvent& button);
+    void onButtonRelease(const XButtonEvent& button);
+    void onFocusChange(const XFocusChangeEvent& focus);
+    void onConfigure(const XConfigureEvent& configure);
+    void onExpose(const XExposeEvent& expose);
+    void onClientMessage(const XClientMessageEvent& message);
+    unsigned virtualKeyFor(const XKeyEvent& key) const;
+    std::string typedText(XKeyEvent& key);
+    void push(Event event);
+
+    // Declared in the order they are built; they go away in reverse.
+    std::unique_ptr<Connection> m_connection;
+    WindowAtoms m_atoms;
+    bool m_detectableAutoRepeat = false;
+    x11::InputMethodHandle m_inputMethod;
+    x11::Selections m_selections;
+    x11::WindowHandle m_window;
+    x11::InputContextHandle m_inputContext;
+    std::unique_ptr<x11::Presenter> m_presenter;
+
+    Bitmap m_framebuffer;
+    std::deque<Event> m_queue;
+    std::string m_title;
+    int m_windowWidth = 0;
+    int m_windowHeight = 0;
+    bool m_mapped = false;
+    bool m_focused = false;
+    std::bitset<256> m_keysDown;
+};
+
+X11Display::X11Display(std::unique_ptr<Connection> connection)
+    : m_connection(std::move(connection)),
+      m_atoms(internWindowAtoms(m_connection->get())),
+      m_inputMethod(openInputMethod(m_connection->get())),
+      m_selections(*m_connection) {
+    // Held keys then repeat as presses alone, without the release that X
+    // would otherwise send before each repeated press.
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(xDisplay(), True, &supported);
+    m_detectableAutoRepeat = supported;
+}
+
+void X11Display::createWindow(const WindowSetup& setup) {
+    m_presenter.reset();
+    m_inputContext.reset();
+    ::Display* display = xDisplay();
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = windowEvents;
+    // Our framebuffer paints every pixel; a background would only flash.
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
+    m_window =
+        x11::WindowHandle(display, XCreateWindow(display, m_connection->root(), setup.x, setup.y,
+                                                 static_cast<unsigned>(std::max(1, setup.clientWidth)),
+                                                 static_cast<unsigned>(std::max(1, setup.clientHeight)), 0,
+                                                 CopyFromParent, InputOutput, CopyFromParent,
+                                                 CWEventMask | CWBackPixmap | CWBitGravity, &attributes));
+    const Window window = m_window.get();
+    std::string name = "gallery", className = "Gallery";
+    XClassHint classHint{name.data(), className.data()};
+    XSetClassHint(display, window, &classHint);
+    Atom protocols[] = {m_atoms.deleteWindow};
+    XSetWMProtocols(display, window, protocols, 1);
+    writeNormalHints(setup);
+    writeWmHints(NormalState);
+    setTitle(setup.titleUtf8);
+    createInputContext();
+
+    m_windowWidth = setup.clientWidth;
+    m_windowHeight = setup.clientHeight;
+    m_mapped = false;
+    m_framebuffer.resize(setup.clientWidth, setup.clientHeight);
+    m_presenter = std::make_unique<x11::Presenter>(*m_connection, window,
+                                                   DefaultVisual(display, m_connection->screen()),
+                                                   DefaultDepth(display, m_connection->screen()));
+    m_presenter->resize(setup.clientWidth, setup.clientHeight);
+    XFlush(display);
+}
+
+void X11Display::createInputContext() {
+    if (!m_inputMethod) return;
+    const XIMStyle style = chooseInputStyle(m_inputMethod.get());
+    if (style == 0) return;
+    const Window window = m_window.get();
+    m_inputContext.reset(XCreateIC(m_inputMethod.get(), XNInputStyle, style, XNClientWindow, window,
+                                   XNFocusWindow, window, nullptr));
+    if (!m_inputContext) return;
+    // The input method may need events of its own on our window.
+    unsigned long methodEvents = 0;
+    XGetICValues(m_inputContext.get(), XNFilterEvents, &methodEvents, nullptr);
+    XSelectInput(xDisplay(), window, windowEvents | static_cast<long>(methodEvents));
+}
+
+// The program asks for its client area at a place on the screen; static
+// gravity tells the window manager to put the client area, not its frame,
+// there.
+void X11Display::writeNormalHints(const WindowSetup& setup) {
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    hints.x = setup.x;
+    hints.y = setup.y;
+    hints.width = setup.clientWidth;
+    hints.height = setup.clientHeight;
+    hints.win_gravity = StaticGravity;
+    XSetWMNormalHints(xDisplay(), m_window.get(), &hints);
+}
+
+void X11Display::writeWmHints(int initialState) {
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = initialState;
+    XSetWMHints(xDisplay(), m_window.get(), &hints);
+}
+
+void X11Display::setTitle(std::string_view utf8) {
+    m_title = std::string(utf8);
+    if (!m_window) return;
+    ::Display* display = xDisplay();
+    const auto* utf8Bytes = reinterpret_cast<const unsigned char*>(m_title.data());
+    const auto utf8Length = static_cast<int>(m_title.size());
+    XChangeProperty(display, m_window.get(), m_atoms.netWmName, m_atoms.utf8String, 8, PropModeReplace,
+                    utf8Bytes, utf8Length);
+    XChangeProperty(display, m_window.get(), m_atoms.netWmIconName, m_atoms.utf8String, 8, PropModeReplace,
+                    utf8Bytes, utf8Length);
+    // Window managers that predate UTF-8 titles read these, in Latin-1.
+    const std::string latin1 = x11::latin1FromUtf8(m_title);
+    const auto* latin1Bytes = reinterpret_cast<const unsigned char*>(latin1.data());
+    XChangeProperty(display, m_window.get(), XA_WM_NAME, XA_STRING, 8, PropModeReplace, latin1Bytes,
+                    static_cast<int>(latin1.size()));
+    XChangeProperty(display, m_window.get(), XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace, latin1Bytes,
+                    static_cast<int>(latin1.size()));
+    XFlush(display);
+}
+
+void X11Display::setShowState(ShowState state) {
+    if (!m_window || m_connection->lost()) return;
+    ::Display* display = xDisplay();
+    switch (state) {
+        case ShowState::Hidden:
+            if (m_mapped) XWithdrawWindow(display, m_window.get(), m_connection->screen());
+            m_mapped = false;
+            break;
+        case ShowState::Normal:
+            setMaximized(false);
+            map(NormalState);
+            break;
+        case ShowState::Maximized:
+            setMaximized(true);
+            map(NormalState);
+            break;
+        case ShowState::Minimized:
+            // A window that is not shown yet starts iconic, which every
+            // window manager honours; asking to iconify a window the
+            // window manager has not yet taken in is ignored by many.
+            if (m_mapped)
+                XIconifyWindow(display, m_window.get(), m_connection->screen());
+            else
+                map(IconicState);
+            break;
+    }
+    XFlush(display);
+}
+
+// Mapping also brings an iconified window back.
+void X11Display::map(int initialState) {
+    if (!m_mapped) writeWmHints(initialState);
+    XMapWindow(xDisplay(), m_window.get());
+    m_mapped = true;
+}
+
+// Before the window is shown its state is a property of ours; afterwards
+// the window manager owns it and must be asked.
+void X11Display::setMaximized(bool maximized) {
+    ::Display* display = xDisplay();
+    if (!m_mapped) {
+        const std::array<Atom, 2> states{m_atoms.maximizedVert, m_atoms.maximizedHorz};
+        if (maximized)
+            XChangeProperty(display, m_window.get(), m_atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(states.data()), 2);
+        else
+            XDeleteProperty(display, m_window.get(), m_atoms.netWmState);
+        return;
+    }
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = m_window.get();
+    request.xclient.message_type = m_atoms.netWmState;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = maximized ? 1 : 0;  // add or remove
+    request.xclient.data.l[1] = static_cast<long>(m_atoms.maximizedVert);
+    request.xclient.data.l[2] = static_cast<long>(m_atoms.maximizedHorz);
+    request.xclient.data.l[3] = 1;  // asked by a normal program
+    XSendEvent(display, m_connection->root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+}
+
+void X11Display::resizeClient(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width != m_framebuffer.width || height != m_framebuffer.height) {
+        resizeKeepingPixels(m_framebuffer, width, height);
+        if (m_presenter) m_presenter->resize(width, height);
+    }
+    // A size the window does not have yet is the program resizing itself.
+    if (m_window && (width != m_windowWidth || height != m_windowHeight)) {
+        m_windowWidth = width;
+        m_windowHeight = height;
+        XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, width)),
+                      static_cast<unsigned>(std::max(1, height)));
+        XFlush(xDisplay());
+    }
+}
+
+void X11Display::present(const std::vector<Rect>& changed) {
+    if (!m_presenter) return;
+    std::vector<Rect> inside;
+    for (const Rect& rect : changed) {
+        const Rect clipped{std::max(rect.left, 0), std::max(rect.top, 0),
+                           std::min(rect.right, m_framebuffer.width),
+                           std::min(rect.bottom, m_framebuffer.height)};
+        if (!clipped.empty()) inside.push_back(clipped);
+    }
+    m_presenter->present(m_framebuffer, inside);
+}
+
+std::optional<Event> X11Display::waitEvent(std::optional<int64_t> timeoutMs) {
+    const int64_t deadline = timeoutMs ? now() + std::max<int64_t>(*timeoutMs, 0) : 0;
+    for (;;) {
+        if (!m_queue.empty()) {
+            Event event = std::move(m_queue.front());
+            m_queue.pop_front();
+            return event;
+        }
+        readPendingEvents();
+        if (!m_queue.empty()) continue;
+        if (m_connection->lost()) return std::nullopt;
+        int64_t left = -1;
+        if (timeoutMs) {
+            left = deadline - now();
+            if (left <= 0) return std::nullopt;
+        }
+        m_connection->waitReadable(left);
+    }
+}
+
+void X11Display::readPendingEvents() {
+    ::Display* display = xDisplay();
+    while (!m_connection->lost() && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        // The input method sees every event first and may keep it, for
+        // example the dead key of a composed letter.
+        if (XFilterEvent(&event, None)) continue;
+        translate(event);
+    }
+}
+
+void X11Display::translate(XEvent& event) {
+    if (m_selections.handleEvent(event)) return;
+    if (m_presenter) m_presenter->handleEvent(event);
+    // Keys may mean other keysyms now (xdotool and input tools remap
+    // keycodes on the fly); lookups must not use the old table.
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
+    if (event.xany.window != m_window.get()) return;
+    switch (event.type) {
+        case KeyPress:
+            onKeyPress(event.xkey);
+            break;
+        case KeyRelease:
+            onKeyRelease(event.xkey);
+            break;
+        case ButtonPress:
+            onButtonPress(event.xbutton);
+            break;
+        case ButtonRelease:
+            onButtonRelease(event.xbutton);
+            break;
+        case MotionNotify: {
+            takeLatestOfRun(event);
+            Event move;
+            move.type = Event::Type::MouseMove;
+            move.x = event.xmotion.x;
+            move.y = event.xmotion.y;
+            move.modifiers = x11::modifiersFromState(event.xmotion.state);
+            push(std::move(move));
+            break;
+        }
+        case x11::XFocusIn:
+        case x11::XFocusOut:
+            onFocusChange(event.xfocus);
+            break;
+        case ConfigureNotify:
+            takeLatestOfRun(event);
+            onConfigure(event.xconfigure);
+            break;
+        case x11::XExpose:
+            onExpose(event.xexpose);
+            break;
+        case ClientMessage:
+            onClientMessage(event.xclient);
+            break;
+        default:
+            break;
+    }
+}
+
+// Of a run of motions (or of size changes) that are already waiting, only
+// the last one matters; skipping the others keeps a slow paint from lagging
+// behind the pointer. Only directly following events are taken, so order is
+// kept.
+void X11Display::takeLatestOfRun(XEvent& event) {
+    ::Display* display = xDisplay();
+    while (XEventsQueued(display, QueuedAlready) > 0) {
+        XEvent next;
+        XPeekEvent(display, &next);
+        if (next.type != event.type || next.xany.window != event.xany.window) return;
+        XNextEvent(display, &event);
+    }
+}
+
+void X11Display::onKeyPress(XKeyEvent& key) {
+    const unsigned modifiers = x11::modifiersFromState(key.state);
+    // Keycode 0 carries text that the input method composed.
+    if (key.keycode != 0) {
+        const bool repeat = m_keysDown.test(key.keycode);
+        m_keysDown.set(key.keycode);
+        if (const unsigned vk = virtualKeyFor(key); vk != 0) {
+            Event down;
+            down.type = Event::Type::KeyDown;
+            down.vk = vk;
+            down.repeat = repeat;
+            down.modifiers = modifiers;
+            push(std::move(down));
+        }
+    }
+    std::string text = typedText(key);
+    if (x11::isTypedText(text, modifiers)) {
+        Event typed;
+        typed.type = Event::Type::Text;
+        typed.text = std::move(text);
+        typed.modifiers = modifiers;
+        push(std::move(typed));
+    }
+}
+
+void X11Display::onKeyRelease(const XKeyEvent& key) {
+    if (!m_detectableAutoRepeat && isAutoRepeatRelease(key)) return;
+    m_keysDown.reset(key.keycode);
+    if (const unsigned vk = virtualKeyFor(key); vk != 0) {
+        Event up;
+        up.type = Event::Type::KeyUp;
+        up.vk = vk;
+        up.modifiers = x11::modifiersFromState(key.state);
+        push(std::move(up));
+    }
+}
+
+// Servers without detectable auto-repeat send a release and a press with
+// the same time for each repeat; the release is dropped so that the press
+// reads as a repeat.
+bool X11Display::isAutoRepeatRelease(const XKeyEvent& key) {
+    ::Display* display = xDisplay();
+    if (XEventsQueued(display, QueuedAfterReading) == 0) return false;
+    XEvent next;
+    XPeekEvent(display, &next);
+    return next.type == KeyPress && next.xkey.keycode == key.keycode && next.xkey.time == key.time;
+}
+
+unsigned X11Display::virtualKeyFor(const XKeyEvent& key) const {
+    ::Display* display = xDisplay();
+    const auto keycode = static_cast<KeyCode>(key.keycode);
+    KeySym effective = NoSymbol;
+    unsigned consumed = 0;
+    XkbLookupKeySym(display, keycode, key.state, &consumed, &effective);
+    const auto classify = [&](int group) {
+        return x11::virtualKeyFromKeysyms(XkbKeycodeToKeysym(display, keycode, group, 0),
+                                          XkbKeycodeToKeysym(display, keycode, group, 1), effective);
+    };
+    // With a non-Latin layout active, letters are named after the first
+    // layout, as shortcuts expect.
+    const int group = static_cast<int>(XkbGroupForCoreState(key.state));
+    const unsigned vk = classify(group);
+    return vk != 0 || group == 0 ? vk : classify(0);
+}
+
+std::string X11Display::typedText(XKeyEvent& key) {
+    if (!m_inputContext) {
+        std::array<char, 32> latin1{};
+        const int length =
+            XLookupString(&key, latin1.data(), static_cast<int>(latin1.size()), nullptr, nullptr);
+        return x11::utf8FromLatin1(std::string_view(latin1.data(), static_cast<size_t>(std::max(length, 0))));
+    }
+    std::string text(32, '\0');
+    KeySym keysym = NoSymbol;
+    Status status = 0;
+    int length = Xutf8LookupString(m_inputContext.get(), &key, text.data(), static_cast<int>(text.size()),
+                                   &keysym, &status);
+    if (status == XBufferOverflow) {
+        text.resize(static_cast<size_t>(length));
+        length = Xutf8LookupString(m_inputContext.get(), &key, text.data(), static_cast<int>(text.size()),
+                                   &keysym, &status);
+    }
+    if (status != XLookupChars && status != XLookupBoth) return {};
+    text.resize(static_cast<size_t>(std::max(length, 0)));
+    return text;
+}
+
+void X11Display::onButtonPress(const XButtonEvent& button) {
+    Event event;
+    event.x = button.x;
+    event.y = button.y;
+    event.modifiers = x11::modifiersFromState(button.state);
+    switch (button.button) {
+        case Button1:
+        case Button2:
+        case Button3:
+            event.type = Event::Type::ButtonDown;
+            event.button = button.button == Button1   ? MouseButton::Left
+                           : button.button == Button2 ? MouseButton::Middle
+                                                      : MouseButton::Right;
+            break;
+        case Button4:
+        case Button5:
+            event.type = Event::Type::Wheel;
+            event.delta = button.button == Button4 ? 1 : -1;
+            break;
+        default:
+            return;
+    }
+    push(std::move(event));
+}
+
+// The wheel "buttons" release at once after pressing; only their press counts.
+void X11Display::onButtonRelease(const XButtonEvent& button) {
+    if (button.button < Button1 || button.button > Button3) return;
+    Event event;
+    event.type = Event::Type::ButtonUp;
+    event.button = button.button == Button1   ? MouseButton::Left
+                   : button.button == Button2 ? MouseButton::Middle
+                                              : MouseButton::Right;
+    event.x = button.x;
+    event.y = button.y;
+    event.modifiers = x11::modifiersFromState(button.state);
+    push(std::move(event));
+}
+
+// Grabs (a window manager's Alt+Tab, a menu of another program) move the
+// keyboard away only for a moment and come back with the opposite note;
+// they do not change who has the focus, and neither does the pointer.
+void X11Display::onFocusChange(const XFocusChangeEvent& focus) {
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab || focus.detail == NotifyPointer ||
+        focus.detail == NotifyInferior)
+        return;
+    const bool focused = focus.type == x11::XFocusIn;
+    if (focused == m_focused) return;
+    m_focused = focused;
+    if (m_inputContext) focused ? XSetICFocus(m_inputContext.get()) : XUnsetICFocus(m_inputContext.get());
+    // Keys released while we had no focus never tell us.
+    if (!focused) m_keysDown.reset();
+    Event event;
+    event.type = focused ? Event::Type::FocusIn : Event::Type::FocusOut;
+    push(std::move(event));
+}
+
+void X11Display::onConfigure(const XConfigureEvent& configure) {
+    if (configure.width == m_windowWidth && configure.height == m_windowHeight) return;
+    m_windowWidth = configure.width;
+    m_windowHeight = configure.height;
+    Event event;
+    event.type = Event::Type::Resize;
+    event.width = configure.width;
+    event.height = configure.height;
+    push(std::move(event));
+}
+
+// The framebuffer still holds every pixel, so the server gets them again
+// without troubling the program.
+void X11Display::onExpose(const XExposeEvent& expose) {
+    present({Rect{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height}});
+}
+
+void X11Display::onClientMessage(const XClientMessageEvent& message) {
+    if (message.message_type != m_atoms.protocols || message.format != 32 ||
+        static_cast<Atom>(message.data.l[0]) != m_atoms.deleteWindow)
+        return;
+    Event event;
+    event.type = Event::Type::Close;
+    push(std::move(event));
+}
+
+void X11Display::push(Event event) {
+    event.timeMs = now();
+    m_queue.push_back(std::move(event));
+}
+
+void X11Display::today(int& year, int& month, int& day) const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> openX11Display(std::string& error) {
+    adoptUserCharacterLocale();
+    auto connection = Connection::open(error);
+    if (!connection) return nullptr;
+    ::Display* display = connection->get();
+    Visual* visual = DefaultVisual(display, connection->screen());
+    // Our pixels are 24-bit colour; a palette screen could not show them.
+    if (visual->c_class != TrueColor) {
+        error = "the X display's default visual is not true colour";
+        return nullptr;
+    }
+    return std::make_unique<X11Display>(std::move(connection));
+}
+
+}  // namespace display

@@ -1,0 +1,17 @@
+// The display back end that shows the program in a real window of an X
+// server, through Xlib.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display/display.h"
+
+namespace display {
+
+// Connects to the X server named by $DISPLAY. Returns nullptr with a
+// one-line reason in error when it cannot be reached or cannot show our
+// pixels.
+std::unique_ptr<Display> openX11Display(std::string& error);
+
+}  // namespace display

@@ -1,0 +1,208 @@
+#include "platform/display/x11_presenter.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <bit>
+#include <cstring>
+
+namespace display::x11 {
+
+// An XImage and the memory behind it: a shared memory segment attached by the
+// server, or a buffer of our own whose pixels travel in the request.
+class ImageBuffer {
+public:
+    // Returns nullptr when the server cannot attach our shared memory, as
+    // happens with a server on another machine.
+    static std::unique_ptr<ImageBuffer> createShared(::Display* display, Visual* visual, int depth, int width,
+                                                     int height);
+    static std::unique_ptr<ImageBuffer> createPlain(::Display* display, Visual* visual, int depth, int width,
+                                                    int height);
+    explicit ImageBuffer(::Display* display) : m_display(display) {}
+    ImageBuffer(const ImageBuffer&) = delete;
+    ImageBuffer& operator=(const ImageBuffer&) = delete;
+    ~ImageBuffer();
+
+    XImage* image() const { return m_image; }
+    bool shared() const { return m_attached; }
+    ShmSeg segment() const { return m_segment.shmseg; }
+    // True when a 0x00RRGGBB framebuffer row can be copied into the image as
+    // it is.
+    bool holdsFramebufferLayout() const;
+
+private:
+    ::Display* m_display;
+    XImage* m_image = nullptr;
+    XShmSegmentInfo m_segment{};
+    bool m_attached = false;
+    std::vector<char> m_ownPixels;
+};
+
+std::unique_ptr<ImageBuffer> ImageBuffer::createShared(::Display* display, Visual* visual, int depth,
+                                                       int width, int height) {
+    auto buffer = std::make_unique<ImageBuffer>(display);
+    buffer->m_segment.shmid = -1;
+    buffer->m_segment.shmaddr = reinterpret_cast<char*>(-1);
+    buffer->m_image =
+        XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &buffer->m_segment,
+                        static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (buffer->m_image == nullptr) return nullptr;
+    const size_t bytes = static_cast<size_t>(buffer->m_image->bytes_per_line) * static_cast<size_t>(height);
+    buffer->m_segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (buffer->m_segment.shmid < 0) return nullptr;
+    buffer->m_segment.shmaddr = static_cast<char*>(shmat(buffer->m_segment.shmid, nullptr, 0));
+    // The segment goes away by itself once both sides have detached, even
+    // if this process dies; marking it only after the attach keeps it
+    // attachable for the server on systems that forbid otherwise.
+    if (buffer->m_segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        shmctl(buffer->m_segment.shmid, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    buffer->m_image->data = buffer->m_segment.shmaddr;
+    buffer->m_segment.readOnly = False;
+    ErrorTrap trap(display);
+    const bool attached = XShmAttach(display, &buffer->m_segment) && !trap.failed();
+    shmctl(buffer->m_segment.shmid, IPC_RMID, nullptr);
+    if (!attached) return nullptr;
+    buffer->m_attached = true;
+    return buffer;
+}
+
+std::unique_ptr<ImageBuffer> ImageBuffer::createPlain(::Display* display, Visual* visual, int depth,
+                                                      int width, int height) {
+    auto buffer = std::make_unique<ImageBuffer>(display);
+    buffer->m_image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (buffer->m_image == nullptr) return nullptr;
+    buffer->m_ownPixels.resize(static_cast<size_t>(buffer->m_image->bytes_per_line) *
+                               static_cast<size_t>(height));
+    buffer->m_image->data = buffer->m_ownPixels.data();
+    return buffer;
+}
+
+ImageBuffer::~ImageBuffer() {
+    if (m_attached) XShmDetach(m_display, &m_segment);
+    if (m_image != nullptr) {
+        // The pixels and the segment record are ours; XDestroyImage would
+        // free them with free().
+        m_image->data = nullptr;
+        m_image->obdata = nullptr;
+        XDestroyImage(m_image);
+    }
+    if (m_segment.shmaddr != nullptr && m_segment.shmaddr != reinterpret_cast<char*>(-1))
+        shmdt(m_segment.shmaddr);
+}
+
+bool ImageBuffer::holdsFramebufferLayout() const {
+    const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    return m_image->bits_per_pixel == 32 && m_image->byte_order == hostOrder &&
+           m_image->red_mask == 0xFF0000 && m_image->green_mask == 0xFF00 && m_image->blue_mask == 0xFF;
+}
+
+namespace {
+
+// Scales an 8-bit channel into the bits of a visual's mask.
+unsigned long placeChannel(uint32_t value, unsigned long mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    const unsigned long scaled =
+        bits <= 8 ? value >> (8 - bits) : static_cast<unsigned long>(value) << (bits - 8);
+    return (scaled << shift) & mask;
+}
+
+}  // namespace
+
+Presenter::Presenter(Connection& connection, Window window, Visual* visual, int depth)
+    : m_connection(connection),
+      m_window(window),
+      m_visual(visual),
+      m_depth(depth),
+      m_gc(connection.get(), window),
+      m_sharedMemoryWorks(XShmQueryExtension(connection.get())) {
+    if (m_sharedMemoryWorks) m_completionEvent = XShmGetEventBase(connection.get()) + ShmCompletion;
+}
+
+Presenter::~Presenter() = default;
+
+void Presenter::resize(int width, int height) {
+    m_image.reset();
+    m_putPending = false;
+    if (width <= 0 || height <= 0) return;
+    ::Display* display = m_connection.get();
+    if (m_sharedMemoryWorks) {
+        m_image = ImageBuffer::createShared(display, m_visual, m_depth, width, height);
+        m_sharedMemoryWorks = m_image != nullptr;
+    }
+    if (!m_image) m_image = ImageBuffer::createPlain(display, m_visual, m_depth, width, height);
+}
+
+void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rects) {
+    if (!m_image || rects.empty() || m_connection.lost()) return;
+    if (m_image->shared()) waitUntilServerIsDone();
+    for (const Rect& rect : rects) copyIntoImage(framebuffer, rect);
+    ::Display* display = m_connection.get();
+    XImage* image = m_image->image();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const Rect& r = rects[i];
+        const auto width = static_cast<unsigned>(r.width());
+        const auto height = static_cast<unsigned>(r.height());
+        if (m_image->shared()) {
+            // Only the last put reports completion: the server handles the
+            // puts in order, so that one finishing means all have.
+            const bool last = i + 1 == rects.size();
+            XShmPutImage(display, m_window, m_gc.get(), image, r.left, r.top, r.left, r.top, width, height,
+                         last ? True : False);
+        } else {
+            XPutImage(display, m_window, m_gc.get(), image, r.left, r.top, r.left, r.top, width, height);
+        }
+    }
+    m_putPending = m_image->shared();
+    XFlush(display);
+}
+
+void Presenter::handleEvent(const XEvent& event) {
+    if (event.type == m_completionEvent && m_image &&
+        reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == m_image->segment())
+        m_putPending = false;
+}
+
+// The server reads the shared pixels while it handles the put; writing the
+// next frame before it is done would tear. A server that does not answer in
+// a second gets the new pixels anyway rather than a frozen program.
+void Presenter::waitUntilServerIsDone() {
+    if (!m_putPending) return;
+    const ShmSeg segment = m_image->segment();
+    const int completion = m_completionEvent;
+    m_connection.waitFor(
+        [segment, completion](const XEvent& event) {
+            return event.type == completion &&
+                   reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == segment;
+        },
+        1000);
+    m_putPending = false;
+}
+
+void Presenter::copyIntoImage(const Bitmap& framebuffer, const Rect& rect) {
+    XImage* image = m_image->image();
+    const size_t rowBytes = static_cast<size_t>(rect.width()) * sizeof(uint32_t);
+    const bool sameLayout = m_image->holdsFramebufferLayout();
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const uint32_t* source = &framebuffer.pixels[static_cast<size_t>(y) * framebuffer.width + rect.left];
+        if (sameLayout) {
+            char* target = image->data + static_cast<size_t>(y) * image->bytes_per_line +
+                           static_cast<size_t>(rect.left) * sizeof(uint32_t);
+            std::memcpy(target, source, rowBytes);
+            continue;
+        }
+        for (int x = rect.left; x < rect.right; ++x) {
+            const uint32_t pixel = source[x - rect.left];
+            XPutPixel(image, x, y,
+                      placeChannel((pixel >> 16) & 0xFF, image->red_mask) |
+                          placeChannel((pixel >> 8) & 0xFF, image->green_mask) |
+                          placeChannel(pixel & 0xFF, image->blue_mask));
+        }
+    }
+}
+
+}  // namespace display::x11

@@ -1,0 +1,45 @@
+// Puts framebuffer pixels into the window. Through shared memory (MIT-SHM)
+// when the server runs on this machine and allows it, otherwise by sending
+// the pixels over the connection.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/display/x11_connection.h"
+
+namespace display::x11 {
+
+class ImageBuffer;
+
+class Presenter {
+public:
+    Presenter(Connection& connection, Window window, Visual* visual, int depth);
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+    ~Presenter();
+
+    // Makes room for a framebuffer of this size.
+    void resize(int width, int height);
+    // Shows the given rectangles of the framebuffer; they must lie inside it.
+    void present(const Bitmap& framebuffer, const std::vector<Rect>& rects);
+    // Takes note of the server having finished with the shared image.
+    void handleEvent(const XEvent& event);
+
+private:
+    void waitUntilServerIsDone();
+    void copyIntoImage(const Bitmap& framebuffer, const Rect& rect);
+
+    Connection& m_connection;
+    Window m_window;
+    Visual* m_visual;
+    int m_depth;
+    GcHandle m_gc;
+    bool m_sharedMemoryWorks;
+    int m_completionEvent = -1;
+    std::unique_ptr<ImageBuffer> m_image;
+    bool m_putPending = false;
+};
+
+}  // namespace display::x11
