@@ -246,6 +246,21 @@ protected:
         run(arguments);
     }
 
+    void clickAt(int x, int y) {
+        xdotool({"mousemove", "--window", std::to_string(m_window), std::to_string(x), std::to_string(y),
+                 "click", "1"});
+    }
+
+    // The server's keyboard has no umlauts, sharp s or euro sign; a German
+    // one would.
+    void addGermanKeys() {
+        testing_support::addKeysToKeyboard(m_observer->get(), {{XK_adiaeresis, XK_Adiaeresis},
+                                                               {XK_odiaeresis, XK_Odiaeresis},
+                                                               {XK_udiaeresis, XK_Udiaeresis},
+                                                               {XK_ssharp, XK_ssharp},
+                                                               {XK_EuroSign, XK_EuroSign}});
+    }
+
     // Gives the window the keyboard, as clicking its title would.
     void focusWindow() { xdotool({"windowfocus", "--sync", std::to_string(m_window)}); }
 
@@ -297,6 +312,16 @@ protected:
         EXPECT_NE(XGetSelectionOwner(m_observer->get(), clipboard), previous) << "the clipboard did not move";
     }
     Window clipboardOwner() { return XGetSelectionOwner(m_observer->get(), m_observer->atom("CLIPBOARD")); }
+
+    // Selects all of the read-only field 302 and copies it with the keyboard;
+    // returns what another program then reads from the clipboard.
+    std::string copiedFromField302() {
+        const Window before = clipboardOwner();
+        clickAt(210, 200);
+        xdotool({"key", "ctrl+a", "ctrl+c"});
+        waitForClipboardOwnerOtherThan(before);
+        return run({"xclip", "-selection", "clipboard", "-o"});
+    }
 
     // Declared in this order so that the program ends before its server.
     std::unique_ptr<VirtualServer> m_server;
@@ -369,10 +394,7 @@ TEST_F(GalleryOnX, RealInputGivesTheSamePictureAsTheScriptedDriver) {
     ASSERT_EQ(scripted.width, 538);
 
     ASSERT_NO_FATAL_FAILURE(startGallery());
-    testing_support::addKeysToKeyboard(m_observer->get(), {{XK_adiaeresis, XK_Adiaeresis},
-                                                           {XK_odiaeresis, XK_Odiaeresis},
-                                                           {XK_udiaeresis, XK_Udiaeresis},
-                                                           {XK_ssharp, XK_ssharp}});
+    addGermanKeys();
     focusWindow();
     for (const auto& line : XInputScript(m_window).translate(kEveryControlFamily)) xdotool(line);
     waitUntilIdle();
@@ -385,14 +407,7 @@ TEST_F(GalleryOnX, RealInputGivesTheSamePictureAsTheScriptedDriver) {
 TEST_F(GalleryOnX, TextTravelsThroughTheClipboardToAndFromOtherPrograms) {
     ASSERT_NO_FATAL_FAILURE(startGallery());
     focusWindow();
-    const auto copyField302 = [&] {
-        const Window before = clipboardOwner();
-        xdotool({"mousemove", "--window", std::to_string(m_window), "210", "200", "click", "1"});
-        xdotool({"key", "ctrl+a", "ctrl+c"});
-        waitForClipboardOwnerOtherThan(before);
-        return run({"xclip", "-selection", "clipboard", "-o"});
-    };
-    EXPECT_EQ(copyField302(), "Auch HIER Copy!");
+    EXPECT_EQ(copiedFromField302(), "Auch HIER Copy!");
 
     // Another program offers lines with letters beyond ASCII; they are
     // pasted over the whole of field 301 and shown in field 302.
@@ -403,10 +418,23 @@ TEST_F(GalleryOnX, TextTravelsThroughTheClipboardToAndFromOtherPrograms) {
     xclip.write(offered);
     xclip.closeInput();
     waitForClipboardOwnerOtherThan(ours);
-    xdotool({"mousemove", "--window", std::to_string(m_window), "210", "80", "click", "1"});
+    clickAt(210, 80);
     xdotool({"key", "ctrl+a", "ctrl+v"});
-    xdotool({"mousemove", "--window", std::to_string(m_window), "210", "250", "click", "1"});
-    EXPECT_EQ(copyField302(), offered);
+    clickAt(210, 250);
+    EXPECT_EQ(copiedFromField302(), offered);
+}
+
+TEST_F(GalleryOnX, TypedTextTravelsThroughShowTextToTheRealClipboard) {
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    addGermanKeys();
+    focusWindow();
+    clickAt(200, 80);
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "20", "Bären €"});
+    xdotool({"key", "Return"});
+    xdotool({"type", "--delay", "20", "zwei"});
+    clickAt(210, 250);
+    EXPECT_EQ(copiedFromField302(), "Bären €\nzwei") << "typed into 301, shown in 302 by Zeige Text";
 }
 
 // Every way a person closes the window.
