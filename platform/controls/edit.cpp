@@ -32,13 +32,9 @@ namespace controls::edit {
 namespace {
 
 constexpr UINT_PTR kDragTimer = 1;
-constexpr UINT_PTR kScrollTimer = 2;
 // While the pointer drags a selection outside the text, the text scrolls
 // towards it at this pace.
 constexpr UINT kDragScrollInterval = 50;
-// A held scroll-bar arrow or page area repeats after a pause, then quickly.
-constexpr UINT kScrollFirstRepeat = 400;
-constexpr UINT kScrollRepeat = 50;
 constexpr int kWheelLines = 3;
 
 bool isReadOnly(HWND hwnd) {
@@ -493,15 +489,6 @@ void extendDrag(HWND hwnd, EditState& s) {
     select(hwnd, s, s.anchor, pos);
 }
 
-void endDrag(HWND hwnd, EditState& s) {
-    const Drag ended = s.drag;
-    s.drag = Drag::None;
-    KillTimer(hwnd, kDragTimer);
-    KillTimer(hwnd, kScrollTimer);
-    if (ended == Drag::ScrollBar) user::wm().invalidateFrame(hwnd);
-    if (GetCapture() == hwnd) ReleaseCapture();
-}
-
 void onScroll(HWND hwnd, EditState& s, int bar, UINT code, int thumb) {
     const bool vertical = bar == SB_VERT;
     if (vertical && !s.buffer.multiline()) return;
@@ -544,79 +531,25 @@ void onScroll(HWND hwnd, EditState& s, int bar, UINT code, int thumb) {
         scrollTo(hwnd, s, s.firstLine, static_cast<int>(std::min<long>(target, INT_MAX)));
 }
 
-UINT scrollCodeOf(ScrollPart part) {
-    switch (part) {
-        case ScrollPart::LineBack:
-            return SB_LINEUP;
-        case ScrollPart::PageBack:
-            return SB_PAGEUP;
-        case ScrollPart::PageForward:
-            return SB_PAGEDOWN;
-        default:
-            return SB_LINEDOWN;
-    }
+// The standard bars ask for scrolling as WM_VSCROLL and WM_HSCROLL do.
+StandardScrollBars::Notify scroller(HWND hwnd, EditState& s) {
+    return [hwnd, &s](int bar, UINT code, int position) { onScroll(hwnd, s, bar, code, position); };
 }
 
-int along(const EditState& s, POINT point) {
-    return s.press.bar == SB_VERT ? point.y : point.x;
-}
-
-// A press on an arrow or a page area scrolls at once and again while it is
-// held; a press on the thumb drags it.
-//
-//   press on arrow/page   scroll one step, start the repeat timer
-//   timer                 step again while the pointer is over the part
-//   move off / back on    the part shows released / pressed
-//   press on thumb        remember where in the thumb it was taken
-//   move (thumb)          scroll to where the thumb now stands
-//   release               stop; the part shows released
-void onScrollBarDown(HWND hwnd, EditState& s, POINT client) {
-    const POINT point = toWindowPoint(hwnd, client);
-    for (int bar : {SB_VERT, SB_HORZ}) {
-        if (!(styleOf(hwnd) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
-        const ScrollBarLayout layout = scrollBarLayout(hwnd, bar);
-        const ScrollPart part = hitScrollBar(layout, point);
-        if (part == ScrollPart::None) continue;
-        s.press = {bar, part, true, 0, point};
-        if (part == ScrollPart::Thumb)
-            s.press.grab = along(s, point) - (bar == SB_VERT ? layout.thumb.top : layout.thumb.left);
-        s.drag = Drag::ScrollBar;
-        SetCapture(hwnd);
-        user::wm().invalidateFrame(hwnd);
-        if (part != ScrollPart::Thumb) {
-            onScroll(hwnd, s, bar, scrollCodeOf(part), 0);
-            SetTimer(hwnd, kScrollTimer, kScrollFirstRepeat, nullptr);
-        }
-        return;
-    }
-}
-
-void onScrollBarMove(HWND hwnd, EditState& s, POINT client) {
-    s.press.point = toWindowPoint(hwnd, client);
-    const ScrollBarLayout layout = scrollBarLayout(hwnd, s.press.bar);
-    if (s.press.part == ScrollPart::Thumb) {
-        SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-        GetScrollInfo(hwnd, s.press.bar, &info);
-        onScroll(hwnd, s, s.press.bar, SB_THUMBTRACK,
-                 positionForThumb(layout, info, along(s, s.press.point) - s.press.grab));
-        return;
-    }
-    const bool inside = hitScrollBar(layout, s.press.point) == s.press.part;
-    if (inside == s.press.inside) return;
-    s.press.inside = inside;
-    user::wm().invalidateFrame(hwnd);
-}
-
-void onScrollRepeat(HWND hwnd, EditState& s) {
-    if (s.drag != Drag::ScrollBar) return;
-    SetTimer(hwnd, kScrollTimer, kScrollRepeat, nullptr);
-    // A page area stops repeating once the thumb has reached the pointer.
-    if (hitScrollBar(scrollBarLayout(hwnd, s.press.bar), s.press.point) == s.press.part)
-        onScroll(hwnd, s, s.press.bar, scrollCodeOf(s.press.part), 0);
+// Ends whatever the held button was doing; a press on a scroll bar ends as
+// when the capture goes, without the release's thumb position.
+void endDrag(HWND hwnd, EditState& s) {
+    s.bars.cancel(hwnd, scroller(hwnd, s));
+    s.drag = Drag::None;
+    KillTimer(hwnd, kDragTimer);
+    if (GetCapture() == hwnd) ReleaseCapture();
 }
 
 void onLButtonDown(HWND hwnd, EditState& s, POINT point, WPARAM keys) {
-    if (!inClient(hwnd, point)) return onScrollBarDown(hwnd, s, point);
+    if (!inClient(hwnd, point)) {
+        s.bars.press(hwnd, point, scroller(hwnd, s));
+        return;
+    }
     if (!s.focused) SetFocus(hwnd);
     const size_t pos = positionAt(hwnd, s, point);
     s.goalX = -1;
@@ -627,7 +560,10 @@ void onLButtonDown(HWND hwnd, EditState& s, POINT point, WPARAM keys) {
 }
 
 void onLButtonDblClk(HWND hwnd, EditState& s, POINT point) {
-    if (!inClient(hwnd, point)) return onScrollBarDown(hwnd, s, point);
+    if (!inClient(hwnd, point)) {
+        s.bars.press(hwnd, point, scroller(hwnd, s));
+        return;
+    }
     const auto [from, to] = wordAt(s, positionAt(hwnd, s, point));
     s.goalX = -1;
     select(hwnd, s, from, to);
@@ -635,7 +571,7 @@ void onLButtonDblClk(HWND hwnd, EditState& s, POINT point) {
 }
 
 void onMouseMove(HWND hwnd, EditState& s, POINT point) {
-    if (s.drag == Drag::ScrollBar) return onScrollBarMove(hwnd, s, point);
+    if (s.bars.tracking()) return s.bars.move(hwnd, point, scroller(hwnd, s));
     if (s.drag != Drag::Text) return;
     s.dragPoint = point;
     extendDrag(hwnd, s);
@@ -646,7 +582,8 @@ void onMouseMove(HWND hwnd, EditState& s, POINT point) {
         SetTimer(hwnd, kDragTimer, kDragScrollInterval, nullptr);
 }
 
-void onLButtonUp(HWND hwnd, EditState& s) {
+void onLButtonUp(HWND hwnd, EditState& s, POINT point) {
+    if (s.bars.tracking()) return s.bars.release(hwnd, point, scroller(hwnd, s));
     const bool selecting = s.drag == Drag::Text;
     endDrag(hwnd, s);
     if (selecting) offerPrimary(s);
@@ -877,7 +814,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             onMouseMove(hwnd, *s, pointOf(lParam));
             return 0;
         case WM_LBUTTONUP:
-            onLButtonUp(hwnd, *s);
+            onLButtonUp(hwnd, *s, pointOf(lParam));
             return 0;
         case WM_MBUTTONDOWN:
             if (inClient(hwnd, pointOf(lParam))) pasteAt(hwnd, *s, pointOf(lParam));
@@ -895,10 +832,11 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == kDragTimer && s->drag == Drag::Text) extendDrag(hwnd, *s);
-            if (wParam == kScrollTimer) onScrollRepeat(hwnd, *s);
+            s->bars.timer(hwnd, wParam, scroller(hwnd, *s));
             return 0;
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd && s->drag != Drag::None) endDrag(hwnd, *s);
+            if (reinterpret_cast<HWND>(lParam) != hwnd && (s->drag != Drag::None || s->bars.tracking()))
+                endDrag(hwnd, *s);
             return 0;
         case WM_CANCELMODE:
             endDrag(hwnd, *s);

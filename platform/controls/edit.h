@@ -1,7 +1,7 @@
 // The edit control ("EDIT"): its state and what its files share. The window
-// procedure and the behaviour are in edit.cpp, the geometry (where text,
-// caret and scroll bars lie, and scrolling) in edit_layout.cpp, the drawing
-// in edit_paint.cpp, and the text itself in edit_buffer.h.
+// procedure and the behaviour are in edit.cpp, the geometry (where text and
+// caret lie, and scrolling) in edit_layout.cpp, the drawing in
+// edit_paint.cpp, and the text itself in edit_buffer.h.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/controls/edit_buffer.h"
-#include "platform/controls/window_scroll_bar.h"
+#include "platform/controls/standard_scroll_bars.h"
 #include "platform/user/window_manager.h"
 
 namespace gdi {
@@ -35,18 +35,12 @@ struct UndoStep {
 };
 
 // What the left mouse button is doing while it is held.
-enum class Drag { None, Text, ScrollBar };
-
-// A press on one of the standard scroll bars.
-struct ScrollPress {
-    int bar = SB_VERT;
-    ScrollPart part = ScrollPart::None;
-    bool inside = false;  // the pointer is still over the pressed part
-    int grab = 0;         // how far into the thumb the pointer took it
-    POINT point{};        // the pointer, in window coordinates
-};
+// A press on a standard scroll bar is the bars' own.
+enum class Drag { None, Text };
 
 struct EditState : user::ControlData {
+    static constexpr UINT_PTR kScrollBarTimer = 2;
+
     EditBuffer buffer;
     size_t anchor = 0;     // the end of the selection that stays put
     size_t caret = 0;      // the end that moves, where the caret stands
@@ -61,7 +55,7 @@ struct EditState : user::ControlData {
     UndoStep undo;
     Drag drag = Drag::None;
     POINT dragPoint{};  // the pointer during a text drag, client coordinates
-    ScrollPress press;
+    StandardScrollBars bars{kScrollBarTimer};
     HWND menu = nullptr;  // the open context menu, if IsWindow says so
 };
 
@@ -109,12 +103,6 @@ void updateScrollBars(HWND hwnd, EditState& s);
 void placeCaret(HWND hwnd, const EditState& s);
 // Repaints the lines from `first` to `last` (inclusive) that are visible.
 void invalidateLines(HWND hwnd, const EditState& s, size_t first, size_t last);
-
-// Where a standard scroll bar lies in window coordinates, laid out for its
-// current SCROLLINFO.
-ScrollBarLayout scrollBarLayout(HWND hwnd, int bar);
-// Client coordinates to window coordinates, for the non-client parts.
-POINT toWindowPoint(HWND hwnd, POINT client);
 
 // --- Drawing (edit_paint.cpp) ---
 

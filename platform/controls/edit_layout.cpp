@@ -1,4 +1,4 @@
-// Where the edit control's text, caret and scroll bars lie, and scrolling.
+// Where the edit control's text and caret lie, and scrolling.
 // Only the lines on screen and the line with the caret are ever measured
 // here; the widths of all lines are kept by the buffer.
 #include <algorithm>
@@ -183,24 +183,6 @@ void invalidateLines(HWND hwnd, const EditState& s, size_t first, size_t last) {
     RECT area{client.left, r.top + static_cast<LONG>((first - s.firstLine) * h), client.right,
               r.top + static_cast<LONG>((last + 1 - s.firstLine) * h)};
     InvalidateRect(hwnd, &area, FALSE);
-}
-
-ScrollBarLayout scrollBarLayout(HWND hwnd, int bar) {
-    const user::Window* w = user::wm().find(hwnd);
-    RECT insets = user::wm().frameInsets(*w);
-    const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
-    const LONG right = width - insets.right, bottom = height - insets.bottom;
-    const int size = GetSystemMetrics(bar == SB_VERT ? SM_CXVSCROLL : SM_CYHSCROLL);
-    const RECT area = bar == SB_VERT ? RECT{right, insets.top, right + size, bottom}
-                                     : RECT{insets.left, bottom, right, bottom + size};
-    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
-    GetScrollInfo(hwnd, bar, &info);
-    return layOutScrollBar(area, bar == SB_VERT, info);
-}
-
-POINT toWindowPoint(HWND hwnd, POINT client) {
-    RECT insets = user::wm().frameInsets(*user::wm().find(hwnd));
-    return {client.x + insets.left, client.y + insets.top};
 }
 
 }  // namespace controls::edit

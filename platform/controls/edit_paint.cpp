@@ -115,21 +115,9 @@ void paintClient(HWND hwnd, const EditState& s) {
 }
 
 void paintFrame(HWND hwnd, const EditState& s) {
-    const DWORD style = styleOf(hwnd);
-    if (!(style & (WS_VSCROLL | WS_HSCROLL))) return;
+    if (!(styleOf(hwnd) & (WS_VSCROLL | WS_HSCROLL))) return;
     HDC dc = GetWindowDC(hwnd);
-    for (int bar : {SB_VERT, SB_HORZ}) {
-        if (!(style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) continue;
-        const bool held = s.drag == Drag::ScrollBar && s.press.bar == bar && s.press.inside &&
-                          s.press.part != ScrollPart::Thumb;
-        drawScrollBar(dc, scrollBarLayout(hwnd, bar), held ? s.press.part : ScrollPart::None);
-    }
-    if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) {
-        const RECT vertical = scrollBarLayout(hwnd, SB_VERT).bar,
-                   horizontal = scrollBarLayout(hwnd, SB_HORZ).bar;
-        RECT corner{vertical.left, horizontal.top, vertical.right, horizontal.bottom};
-        FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-    }
+    s.bars.paint(hwnd, dc);
     ReleaseDC(hwnd, dc);
 }
 

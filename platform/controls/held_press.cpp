@@ -3,6 +3,7 @@
 namespace controls {
 
 void HeldPress::start(HWND hwnd, Repeat repeat) {
+    m_keepCapture = GetCapture() == hwnd;
     SetCapture(hwnd);
     if (repeat == Repeat::Once) {
         m_phase = Phase::Held;
@@ -33,7 +34,7 @@ bool HeldPress::finish(HWND hwnd) {
     if (m_phase == Phase::Idle) return false;
     m_phase = Phase::Idle;
     KillTimer(hwnd, m_timerId);
-    if (GetCapture() == hwnd) ReleaseCapture();
+    if (!m_keepCapture && GetCapture() == hwnd) ReleaseCapture();
     return true;
 }
 

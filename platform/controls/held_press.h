@@ -4,7 +4,9 @@
 // acts again after the classic delay and then at the classic rate for as long
 // as the button stays down. What the press does, and whether the pointer is
 // still where it should be, is the control's business; this only keeps time
-// and the capture, the same way for every part that can be held.
+// and the capture, the same way for every part that can be held. A window
+// that already held the capture when the press began (a dropped list, open
+// until a click lands outside it) keeps it after the press.
 //
 // | state     | event              | next      | what happens                   |
 // |-----------|--------------------|-----------|--------------------------------|
@@ -13,6 +15,7 @@
 // | Waiting   | timer              | Repeating | timer at the rate; act         |
 // | Repeating | timer              | Repeating | act                            |
 // | any held  | finish             | Idle      | timer killed, capture released |
+// |           |                    |           | unless it was held before      |
 // | Idle      | timer, finish      | Idle      | nothing                        |
 #pragma once
 
@@ -48,6 +51,7 @@ private:
 
     Phase m_phase = Phase::Idle;
     UINT_PTR m_timerId;
+    bool m_keepCapture = false;
 };
 
 }  // namespace controls

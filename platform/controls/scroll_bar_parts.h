@@ -29,6 +29,9 @@ struct ScrollLayout {
     int position = 0;
 
     bool hasThumb() const { return thumbLength > 0; }
+    // Whether the range goes beyond a page; a standard bar that cannot
+    // scroll shows grey arrows.
+    bool scrollable() const { return lastPosition > minimum; }
     // The rectangle of one part; empty for None and for trough parts and the
     // thumb of a bar that has no thumb.
     RECT partRect(ScrollPart part) const;

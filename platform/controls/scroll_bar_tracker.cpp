@@ -49,9 +49,8 @@ void ScrollBarTracker::press(HWND owner, const ScrollLayout& layout, POINT at, c
     if (part == ScrollPart::Thumb) {
         m_mode = Mode::Dragging;
         m_grabOffset = layout.along(at) - layout.thumbStart;
-        m_thumbStart = layout.thumbStart;
-        m_trackPosition = layout.position;
-        m_snappedBack = false;
+        m_thumbStart = m_startThumb = layout.thumbStart;
+        m_trackPosition = m_startPosition = layout.position;
         m_press.start(owner, Repeat::Once);
         return;
     }
@@ -66,11 +65,10 @@ void ScrollBarTracker::move(const ScrollLayout& layout, POINT at, const Notify& 
 }
 
 void ScrollBarTracker::drag(const ScrollLayout& layout, POINT at, const Notify& notify) {
-    m_snappedBack = farFromBar(layout, at);
     const int previous = m_trackPosition;
-    if (m_snappedBack) {
-        m_thumbStart = layout.thumbStart;
-        m_trackPosition = layout.position;
+    if (farFromBar(layout, at)) {
+        m_thumbStart = m_startThumb;
+        m_trackPosition = m_startPosition;
     } else {
         m_thumbStart = withThumbAt(layout, layout.along(at) - m_grabOffset).thumbStart;
         m_trackPosition = positionAtThumb(layout, m_thumbStart);
@@ -115,7 +113,7 @@ int ScrollBarTracker::trackPosition(const ScrollLayout& layout) const {
 }
 
 ScrollLayout ScrollBarTracker::shownLayout(const ScrollLayout& layout) const {
-    if (m_mode != Mode::Dragging || m_snappedBack) return layout;
+    if (m_mode != Mode::Dragging) return layout;
     return withThumbAt(layout, m_thumbStart);
 }
 

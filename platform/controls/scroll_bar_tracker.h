@@ -14,7 +14,8 @@
 // | Stepping | release, cancel                    | Idle     | SB_ENDSCROLL                    |
 // | Dragging | move near the bar                  | Dragging | SB_THUMBTRACK if the position   |
 // |          |                                    |          | under the thumb changed         |
-// | Dragging | move far from the bar              | Dragging | the thumb snaps back; as above  |
+// | Dragging | move far from the bar              | Dragging | the thumb snaps back to where   |
+// |          |                                    |          | it was taken; as above          |
 // | Dragging | release                            | Idle     | SB_THUMBPOSITION, SB_ENDSCROLL  |
 // | Dragging | cancel (capture or focus lost)     | Idle     | SB_ENDSCROLL; the thumb goes    |
 // |          |                                    |          | back and the drag is void       |
@@ -65,7 +66,10 @@ private:
     int m_grabOffset = 0;  // from the thumb's start to where it was grabbed
     int m_thumbStart = 0;
     int m_trackPosition = 0;
-    bool m_snappedBack = false;
+    // Where the drag began, for a snap-back: the owner may have followed the
+    // thumb with its position meanwhile.
+    int m_startThumb = 0;
+    int m_startPosition = 0;
     HeldPress m_press;
 };
 
