@@ -79,7 +79,9 @@ Sample measure(Display* x, char** argv) {
     return sample;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 }  // namespace
 

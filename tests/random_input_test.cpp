@@ -26,17 +26,19 @@ constexpr int kEventsPerDump = 100;
 
 // The places a person aims at: every control's rectangle, and the window as a whole.
 const std::vector<std::array<int, 4>> kTargets = {
-    {40, 10, 140, 50},   {40, 60, 140, 100},  {40, 110, 140, 130}, {40, 140, 140, 160},  {40, 170, 140, 190},
-    {50, 225, 130, 245}, {50, 250, 130, 270}, {50, 275, 130, 295}, {40, 200, 140, 300},  {40, 320, 140, 360},
-    {40, 370, 140, 390}, {160, 10, 260, 160}, {160, 170, 260, 230}, {160, 240, 260, 260}, {160, 270, 260, 290},
-    {160, 300, 260, 320}, {160, 330, 260, 360}, {160, 367, 260, 397}, {160, 404, 260, 420}, {280, 10, 380, 80},
-    {280, 60, 380, 120}, {280, 130, 380, 170}, {280, 180, 380, 200}, {280, 210, 380, 230}, {280, 240, 500, 360},
-    {280, 370, 380, 390}, {280, 400, 380, 420}, {-50, -50, 600, 500}};
+    {40, 10, 140, 50},    {40, 60, 140, 100},   {40, 110, 140, 130},  {40, 140, 140, 160},
+    {40, 170, 140, 190},  {50, 225, 130, 245},  {50, 250, 130, 270},  {50, 275, 130, 295},
+    {40, 200, 140, 300},  {40, 320, 140, 360},  {40, 370, 140, 390},  {160, 10, 260, 160},
+    {160, 170, 260, 230}, {160, 240, 260, 260}, {160, 270, 260, 290}, {160, 300, 260, 320},
+    {160, 330, 260, 360}, {160, 367, 260, 397}, {160, 404, 260, 420}, {280, 10, 380, 80},
+    {280, 60, 380, 120},  {280, 130, 380, 170}, {280, 180, 380, 200}, {280, 210, 380, 230},
+    {280, 240, 500, 360}, {280, 370, 380, 390}, {280, 400, 380, 420}, {-50, -50, 600, 500}};
 
-const char* const kKeys[] = {"Tab",  "Shift+Tab", "Space", "Enter",  "Escape", "Left",   "Right", "Up",
-                             "Down", "Home",      "End",   "PageUp", "PageDown", "Backspace", "Delete", "F4",
-                             "Alt+Down", "Ctrl+A", "Ctrl+C", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "Shift+Left",
-                             "Shift+End", "Ctrl+Home", "a", "7", "Shift+Insert", "Apps"};
+const char* const kKeys[] = {"Tab",       "Shift+Tab", "Space",  "Enter",        "Escape",     "Left",
+                             "Right",     "Up",        "Down",   "Home",         "End",        "PageUp",
+                             "PageDown",  "Backspace", "Delete", "F4",           "Alt+Down",   "Ctrl+A",
+                             "Ctrl+C",    "Ctrl+V",    "Ctrl+X", "Ctrl+Z",       "Shift+Left", "Shift+End",
+                             "Ctrl+Home", "a",         "7",      "Shift+Insert", "Apps"};
 
 const char* const kTexts[] = {"Hallo", "Bären €", "42", "x\\ny", "Änne", "  ", "0", "99999", "Straße"};
 
@@ -46,26 +48,26 @@ public:
 
     std::string next() {
         switch (pick(10)) {
-        case 0:
-        case 1:
-        case 2:
-            return "click " + point();
-        case 3:
-            return "dblclick " + point();
-        case 4: {
-            std::string drag = "press " + point() + "\n";
-            for (int i = pick(4); i >= 0; --i) drag += "move " + point() + "\n";
-            return drag + "release " + point();
-        }
-        case 5:
-        case 6:
-            return std::string("key ") + kKeys[pick(std::size(kKeys))];
-        case 7:
-            return std::string("type ") + kTexts[pick(std::size(kTexts))];
-        case 8:
-            return std::string("clipboard ") + kTexts[pick(std::size(kTexts))];
-        default:
-            return "wait " + std::to_string(pick(1200));
+            case 0:
+            case 1:
+            case 2:
+                return "click " + point();
+            case 3:
+                return "dblclick " + point();
+            case 4: {
+                std::string drag = "press " + point() + "\n";
+                for (int i = pick(4); i >= 0; --i) drag += "move " + point() + "\n";
+                return drag + "release " + point();
+            }
+            case 5:
+            case 6:
+                return std::string("key ") + kKeys[pick(std::size(kKeys))];
+            case 7:
+                return std::string("type ") + kTexts[pick(std::size(kTexts))];
+            case 8:
+                return std::string("clipboard ") + kTexts[pick(std::size(kTexts))];
+            default:
+                return "wait " + std::to_string(pick(1200));
         }
     }
 
@@ -157,8 +159,8 @@ TEST(RandomInput, TheWindowStaysWholeAndEveryResultValid) {
     const char* countSetting = std::getenv("GALLERY_RANDOM_EVENTS");
     const int total = countSetting ? std::atoi(countSetting) : 100000;
     const char* seedSetting = std::getenv("GALLERY_RANDOM_SEED");
-    const uint32_t firstSeed = seedSetting ? static_cast<uint32_t>(std::strtoul(seedSetting, nullptr, 10))
-                                           : std::random_device{}();
+    const uint32_t firstSeed =
+        seedSetting ? static_cast<uint32_t>(std::strtoul(seedSetting, nullptr, 10)) : std::random_device{}();
     const std::string expectedShape = shape(runGallery("dump\n").out, 0);
     ASSERT_NE(expectedShape, "");
     int restarts = 0;
@@ -173,10 +175,12 @@ TEST(RandomInput, TheWindowStaysWholeAndEveryResultValid) {
         for (size_t first = 0; first < blocks.size();) {
             auto result = runBlocks(blocks, first);
             ASSERT_EQ(result.status, 0) << "seed " << seed << "\n" << result.err;
-            ASSERT_TRUE(result.out.size() >= 7 && result.out.compare(result.out.size() - 7, 7, "exit 0\n") == 0)
+            ASSERT_TRUE(result.out.size() >= 7 &&
+                        result.out.compare(result.out.size() - 7, 7, "exit 0\n") == 0)
                 << "seed " << seed << ": the program must end with status 0\n"
                 << result.out.substr(result.out.size() > 400 ? result.out.size() - 400 : 0);
-            for (size_t at = result.out.find("frame "); at != std::string::npos; at = result.out.find("frame ", at + 1))
+            for (size_t at = result.out.find("frame "); at != std::string::npos;
+                 at = result.out.find("frame ", at + 1))
                 checkDump(result.out, at, expectedShape, seed);
             if (HasFailure()) {
                 std::cerr << "repeat with GALLERY_RANDOM_SEED=" << seed << "\n";

@@ -170,8 +170,8 @@ TEST(WeekdayDisplay, MonthNavigationInTheCalendar) {
 }
 
 TEST(WeekdayDisplay, ClosingWithTheDropDownOpen) {
-    const auto result =
-        runGallery("click 370 220\nkey Right\nclose\n", {"--today", "2001-06-11"}, {{"LC_ALL", "de_DE.UTF-8"}});
+    const auto result = runGallery("click 370 220\nkey Right\nclose\n", {"--today", "2001-06-11"},
+                                   {{"LC_ALL", "de_DE.UTF-8"}});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("exit 0"), std::string::npos) << result.out;
 }

@@ -13,46 +13,46 @@ std::vector<std::string> g_log;
 LRESULT loggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const std::string name = user::wm().find(hwnd)->text;
     switch (msg) {
-    case WM_NCCREATE:
-        g_log.push_back(std::string("nccreate ") + reinterpret_cast<CREATESTRUCTA*>(lParam)->lpszName);
-        break;
-    case WM_CREATE:
-        g_log.push_back("create " + name);
-        break;
-    case WM_DESTROY:
-        g_log.push_back("destroy " + name);
-        break;
-    case WM_NCDESTROY:
-        g_log.push_back("ncdestroy " + name);
-        break;
-    case WM_SETFOCUS:
-        g_log.push_back("setfocus " + name);
-        break;
-    case WM_KILLFOCUS:
-        g_log.push_back("killfocus " + name);
-        break;
-    case WM_PAINT:
-        g_log.push_back("paint " + name);
-        break;
-    case WM_USER:
-        g_log.push_back("user " + name + " " + std::to_string(wParam));
-        return 7;
-    case WM_LBUTTONDOWN:
-        g_log.push_back("down " + name + " " + std::to_string(GET_X_LPARAM(lParam)) + "," +
-                        std::to_string(GET_Y_LPARAM(lParam)));
-        break;
-    case WM_LBUTTONUP:
-        g_log.push_back("up " + name + " " + std::to_string(GET_X_LPARAM(lParam)) + "," +
-                        std::to_string(GET_Y_LPARAM(lParam)));
-        break;
-    case WM_CHAR:
-        g_log.push_back("char " + name + " " + std::to_string(wParam));
-        break;
-    case WM_TIMER:
-        g_log.push_back("timer " + name);
-        break;
-    default:
-        break;
+        case WM_NCCREATE:
+            g_log.push_back(std::string("nccreate ") + reinterpret_cast<CREATESTRUCTA*>(lParam)->lpszName);
+            break;
+        case WM_CREATE:
+            g_log.push_back("create " + name);
+            break;
+        case WM_DESTROY:
+            g_log.push_back("destroy " + name);
+            break;
+        case WM_NCDESTROY:
+            g_log.push_back("ncdestroy " + name);
+            break;
+        case WM_SETFOCUS:
+            g_log.push_back("setfocus " + name);
+            break;
+        case WM_KILLFOCUS:
+            g_log.push_back("killfocus " + name);
+            break;
+        case WM_PAINT:
+            g_log.push_back("paint " + name);
+            break;
+        case WM_USER:
+            g_log.push_back("user " + name + " " + std::to_string(wParam));
+            return 7;
+        case WM_LBUTTONDOWN:
+            g_log.push_back("down " + name + " " + std::to_string(GET_X_LPARAM(lParam)) + "," +
+                            std::to_string(GET_Y_LPARAM(lParam)));
+            break;
+        case WM_LBUTTONUP:
+            g_log.push_back("up " + name + " " + std::to_string(GET_X_LPARAM(lParam)) + "," +
+                            std::to_string(GET_Y_LPARAM(lParam)));
+            break;
+        case WM_CHAR:
+            g_log.push_back("char " + name + " " + std::to_string(wParam));
+            break;
+        case WM_TIMER:
+            g_log.push_back("timer " + name);
+            break;
+        default:
+            break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -83,11 +83,12 @@ protected:
 };
 
 TEST_F(WindowManagerTest, CreationAndDestructionComeInClassicOrder) {
-    HWND parent = CreateWindowExA(0, "Logger", "p", WS_CHILD, 0, 0, 20, 20, m_frame, nullptr, nullptr, nullptr);
+    HWND parent =
+        CreateWindowExA(0, "Logger", "p", WS_CHILD, 0, 0, 20, 20, m_frame, nullptr, nullptr, nullptr);
     CreateWindowExA(0, "Logger", "c", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
     DestroyWindow(parent);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"nccreate p", "create p", "nccreate c", "create c", "destroy p",
-                                                "destroy c", "ncdestroy c", "ncdestroy p"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"nccreate p", "create p", "nccreate c", "create c",
+                                               "destroy p", "destroy c", "ncdestroy c", "ncdestroy p"}));
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_EQ(SendMessageA(parent, WM_USER, 0, 0), 0) << "a destroyed handle answers nothing";
 }

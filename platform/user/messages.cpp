@@ -81,23 +81,23 @@ void queueMouse(UINT message, POINT screen, WPARAM extra = 0) {
 
 UINT buttonBit(display::MouseButton button) {
     switch (button) {
-    case display::MouseButton::Left:
-        return MK_LBUTTON;
-    case display::MouseButton::Right:
-        return MK_RBUTTON;
-    default:
-        return MK_MBUTTON;
+        case display::MouseButton::Left:
+            return MK_LBUTTON;
+        case display::MouseButton::Right:
+            return MK_RBUTTON;
+        default:
+            return MK_MBUTTON;
     }
 }
 
 UINT downMessage(display::MouseButton button) {
     switch (button) {
-    case display::MouseButton::Left:
-        return WM_LBUTTONDOWN;
-    case display::MouseButton::Right:
-        return WM_RBUTTONDOWN;
-    default:
-        return WM_MBUTTONDOWN;
+        case display::MouseButton::Left:
+            return WM_LBUTTONDOWN;
+        case display::MouseButton::Right:
+            return WM_RBUTTONDOWN;
+        default:
+            return WM_MBUTTONDOWN;
     }
 }
 
@@ -194,51 +194,52 @@ void translateEvent(const display::Event& e) {
     POINT screen{e.x + origin.x, e.y + origin.y};
     using Type = display::Event::Type;
     switch (e.type) {
-    case Type::MouseMove:
-        setModifierKeys(e.modifiers);
-        m.m_cursor = screen;
-        queueMouse(WM_MOUSEMOVE, screen);
-        break;
-    case Type::ButtonDown:
-        setModifierKeys(e.modifiers);
-        m.m_cursor = screen;
-        buttonDown(e, screen);
-        break;
-    case Type::ButtonUp:
-        setModifierKeys(e.modifiers);
-        m.m_cursor = screen;
-        buttonUp(e, screen);
-        break;
-    case Type::Wheel: {
-        HWND target = m.m_capture ? m.m_capture : windowFromPoint(screen);
-        queueInput(target ? target : keyTarget(), WM_MOUSEWHEEL,
-                   MAKEWPARAM(static_cast<WORD>(mouseKeyState()), static_cast<WORD>(e.delta * WHEEL_DELTA)),
-                   MAKELPARAM(screen.x, screen.y));
-        break;
-    }
-    case Type::KeyDown:
-        key(e, false);
-        break;
-    case Type::KeyUp:
-        key(e, true);
-        break;
-    case Type::Text:
-        text(e);
-        break;
-    case Type::FocusOut:
-        focusLost();
-        break;
-    case Type::FocusIn:
-        break;
-    case Type::Resize:
-        resize(e);
-        break;
-    case Type::Close:
-        if (m.mainWindow()) PostMessageA(m.mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    case Type::Expose:
-        if (m.mainWindow()) m.invalidate(m.mainWindow(), nullptr, true);
-        break;
+        case Type::MouseMove:
+            setModifierKeys(e.modifiers);
+            m.m_cursor = screen;
+            queueMouse(WM_MOUSEMOVE, screen);
+            break;
+        case Type::ButtonDown:
+            setModifierKeys(e.modifiers);
+            m.m_cursor = screen;
+            buttonDown(e, screen);
+            break;
+        case Type::ButtonUp:
+            setModifierKeys(e.modifiers);
+            m.m_cursor = screen;
+            buttonUp(e, screen);
+            break;
+        case Type::Wheel: {
+            HWND target = m.m_capture ? m.m_capture : windowFromPoint(screen);
+            queueInput(
+                target ? target : keyTarget(), WM_MOUSEWHEEL,
+                MAKEWPARAM(static_cast<WORD>(mouseKeyState()), static_cast<WORD>(e.delta * WHEEL_DELTA)),
+                MAKELPARAM(screen.x, screen.y));
+            break;
+        }
+        case Type::KeyDown:
+            key(e, false);
+            break;
+        case Type::KeyUp:
+            key(e, true);
+            break;
+        case Type::Text:
+            text(e);
+            break;
+        case Type::FocusOut:
+            focusLost();
+            break;
+        case Type::FocusIn:
+            break;
+        case Type::Resize:
+            resize(e);
+            break;
+        case Type::Close:
+            if (m.mainWindow()) PostMessageA(m.mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case Type::Expose:
+            if (m.mainWindow()) m.invalidate(m.mainWindow(), nullptr, true);
+            break;
     }
 }
 
@@ -248,7 +249,8 @@ std::optional<int64_t> nextTimerDelay() {
     auto& m = wm();
     std::optional<int64_t> due;
     for (const auto& t : m.m_timers) due = due ? std::min(*due, t.due) : t.due;
-    if (m.m_caret.hwnd && m.m_caret.hideCount == 0) due = due ? std::min(*due, m.m_caret.nextBlink) : m.m_caret.nextBlink;
+    if (m.m_caret.hwnd && m.m_caret.hideCount == 0)
+        due = due ? std::min(*due, m.m_caret.nextBlink) : m.m_caret.nextBlink;
     if (!due) return std::nullopt;
     return std::max<int64_t>(0, *due - m.display().now());
 }
@@ -259,8 +261,10 @@ void blinkCaretIfDue() {
     if (!caret.hwnd || caret.hideCount > 0 || m.display().now() < caret.nextBlink) return;
     caret.blinkOn = !caret.blinkOn;
     caret.nextBlink = m.display().now() + GetCaretBlinkTime();
-    if (caret.blinkOn) m.showCaretPixels();
-    else m.hideCaretPixels();
+    if (caret.blinkOn)
+        m.showCaretPixels();
+    else
+        m.hideCaretPixels();
     m.presentPending();
 }
 
@@ -281,7 +285,8 @@ bool takeDueTimer(MSG& out, HWND hwnd) {
 bool takeMessage(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
     auto& m = wm();
     auto take = [&](std::deque<MSG>& queue) {
-        auto found = std::find_if(queue.begin(), queue.end(), [&](const MSG& msg) { return matches(msg, hwnd, first, last); });
+        auto found = std::find_if(queue.begin(), queue.end(),
+                                  [&](const MSG& msg) { return matches(msg, hwnd, first, last); });
         if (found == queue.end()) return false;
         out = *found;
         if (remove) queue.erase(found);
@@ -393,8 +398,10 @@ BOOL TranslateMessage(const MSG* msg) {
     const bool ctrl = m.m_keysDown[VK_CONTROL];
     const bool alt = m.m_keysDown[VK_MENU];
     WPARAM ch = 0;
-    if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) ch = vk;
-    else if (ctrl && !alt && vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
+    if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+        ch = vk;
+    else if (ctrl && !alt && vk >= 'A' && vk <= 'Z')
+        ch = vk - 'A' + 1;
     if (!ch) return FALSE;
     UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     m.m_posted.push_front(user::makeMessage(msg->hwnd, message, ch, msg->lParam));
@@ -404,7 +411,8 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessageA(const MSG* msg) {
     if (!msg) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
-        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(msg->time));
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam,
+                                                 static_cast<DWORD>(msg->time));
         return 0;
     }
     LRESULT result = SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
@@ -437,21 +445,31 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     auto& timers = wm().m_timers;
     auto removed = std::erase_if(timers, [&](const user::Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    std::erase_if(wm().m_posted, [&](const MSG& msg) { return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == id; });
+    std::erase_if(wm().m_posted, [&](const MSG& msg) {
+        return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == id;
+    });
     return removed ? TRUE : FALSE;
 }
 
-DWORD GetTickCount() { return wm().hasDisplay() ? static_cast<DWORD>(wm().display().now()) : 0; }
+DWORD GetTickCount() {
+    return wm().hasDisplay() ? static_cast<DWORD>(wm().display().now()) : 0;
+}
 
-UINT GetDoubleClickTime() { return user::kDoubleClickTime; }
+UINT GetDoubleClickTime() {
+    return user::kDoubleClickTime;
+}
 
 short GetKeyState(int vk) {
     auto& m = wm();
     bool down = false;
-    if (vk == 0x01) down = m.m_buttons & MK_LBUTTON;
-    else if (vk == 0x02) down = m.m_buttons & MK_RBUTTON;
-    else if (vk == 0x04) down = m.m_buttons & MK_MBUTTON;
-    else if (vk >= 0 && vk < 256) down = m.m_keysDown[vk];
+    if (vk == 0x01)
+        down = m.m_buttons & MK_LBUTTON;
+    else if (vk == 0x02)
+        down = m.m_buttons & MK_RBUTTON;
+    else if (vk == 0x04)
+        down = m.m_buttons & MK_MBUTTON;
+    else if (vk >= 0 && vk < 256)
+        down = m.m_keysDown[vk];
     return down ? static_cast<short>(0x8000) : 0;
 }
 
@@ -461,7 +479,9 @@ BOOL GetCursorPos(POINT* point) {
     return TRUE;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT) {
+    return TRUE;
+}
 
 void GetLocalTime(SYSTEMTIME* time) {
     if (!time) return;

@@ -22,7 +22,9 @@ std::string upper(std::string_view name) {
     return out;
 }
 
-bool isTopLevel(const Window& w) { return !(w.style & WS_CHILD); }
+bool isTopLevel(const Window& w) {
+    return !(w.style & WS_CHILD);
+}
 
 void syncDisplayTitle(const Window& w) {
     if (w.handle == wm().mainWindow() && wm().hasDisplay()) wm().display().setTitle(codepage::toUtf8(w.text));
@@ -86,7 +88,9 @@ void destroyTree(HWND hwnd) {
     m.m_graveyard.push_back(std::move(node.mapped()));
 }
 
-HWND allocateHandle() { return reinterpret_cast<HWND>(wm().m_nextHandle++); }
+HWND allocateHandle() {
+    return reinterpret_cast<HWND>(wm().m_nextHandle++);
+}
 
 }  // namespace
 
@@ -133,9 +137,12 @@ RECT WindowManager::frameInsets(const Window& w) const {
         insets.bottom += n;
     };
     if (isTopLevel(w) && !(w.style & WS_POPUP)) {
-        if (w.style & WS_THICKFRAME) all(kSizingBorder);
-        else if (w.style & WS_DLGFRAME) all(kDialogFrame);
-        else if (w.style & WS_BORDER) all(1);
+        if (w.style & WS_THICKFRAME)
+            all(kSizingBorder);
+        else if (w.style & WS_DLGFRAME)
+            all(kDialogFrame);
+        else if (w.style & WS_BORDER)
+            all(1);
         if ((w.style & WS_CAPTION) == WS_CAPTION) insets.top += kCaptionHeight;
     } else if (w.style & WS_BORDER) {
         all(1);
@@ -214,8 +221,8 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc) {
     auto found = wm().m_classes.find(user::upper(className));
     if (found == wm().m_classes.end()) return FALSE;
     const auto& cls = found->second;
-    *wc = WNDCLASSA{cls.style, cls.proc, 0, cls.extraBytes, nullptr, nullptr, nullptr, cls.background, nullptr,
-                    cls.name.c_str()};
+    *wc = WNDCLASSA{cls.style, cls.proc,       0,       cls.extraBytes,  nullptr, nullptr,
+                    nullptr,   cls.background, nullptr, cls.name.c_str()};
     return TRUE;
 }
 
@@ -258,14 +265,16 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             if (m.hasDisplay()) {
                 RECT client = m.clientRect(w);
                 POINT origin = m.clientOrigin(w);
-                m.display().createWindow({codepage::toUtf8(w.text), origin.x, origin.y, client.right, client.bottom});
+                m.display().createWindow(
+                    {codepage::toUtf8(w.text), origin.x, origin.y, client.right, client.bottom});
             }
         }
     }
     if (m.m_createHook) m.m_createHook(hwnd);
 
-    CREATESTRUCTA create{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
-                         windowName, className, exStyle};
+    CREATESTRUCTA create{
+        param,      instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     const auto lp = reinterpret_cast<LPARAM>(&create);
     if (!SendMessageA(hwnd, WM_NCCREATE, 0, lp) || SendMessageA(hwnd, WM_CREATE, 0, lp) == -1) {
         DestroyWindow(hwnd);
@@ -286,7 +295,9 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return wm().find(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+    return wm().find(hwnd) != nullptr;
+}
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
     return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
@@ -297,7 +308,9 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount) {
     return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, maxCount, reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthA(HWND hwnd) { return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLengthA(HWND hwnd) {
+    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
 namespace user {
 
@@ -319,11 +332,11 @@ LRESULT defaultGetText(const Window& w, WPARAM maxCount, LPSTR buffer) {
 
 void showMainOnDisplay(int command) {
     using display::ShowState;
-    ShowState state = command == SW_HIDE                                             ? ShowState::Hidden
-                      : command == SW_SHOWMINIMIZED || command == SW_MINIMIZE ||
-                              command == SW_SHOWMINNOACTIVE                          ? ShowState::Minimized
-                      : command == SW_SHOWMAXIMIZED                                  ? ShowState::Maximized
-                                                                                     : ShowState::Normal;
+    ShowState state = command == SW_HIDE ? ShowState::Hidden
+                      : command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE
+                          ? ShowState::Minimized
+                      : command == SW_SHOWMAXIMIZED ? ShowState::Maximized
+                                                    : ShowState::Normal;
     wm().display().setShowState(state);
 }
 
@@ -394,16 +407,16 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     const std::vector<HWND>& siblings = w->parent ? m.find(w->parent)->children : m.m_topLevel;
     auto at = std::find(siblings.begin(), siblings.end(), hwnd);
     switch (relation) {
-    case GW_HWNDFIRST:
-        return siblings.front();
-    case GW_HWNDLAST:
-        return siblings.back();
-    case GW_HWNDNEXT:
-        return at + 1 == siblings.end() ? nullptr : *(at + 1);
-    case GW_HWNDPREV:
-        return at == siblings.begin() ? nullptr : *(at - 1);
-    default:
-        return nullptr;
+        case GW_HWNDFIRST:
+            return siblings.front();
+        case GW_HWNDLAST:
+            return siblings.back();
+        case GW_HWNDNEXT:
+            return at + 1 == siblings.end() ? nullptr : *(at + 1);
+        case GW_HWNDPREV:
+            return at == siblings.begin() ? nullptr : *(at - 1);
+        default:
+            return nullptr;
     }
 }
 
@@ -443,22 +456,22 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     Window* w = wm().find(hwnd);
     if (!w) return 0;
     switch (index) {
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_ID:
-        return static_cast<LONG_PTR>(w->id);
-    case GWLP_USERDATA:
-        return w->userData;
-    case GWLP_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(GetParent(hwnd));
-    default:
-        if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size())
-            return w->extra[index / sizeof(LONG_PTR)];
-        return 0;
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(w->exStyle);
+        case GWLP_ID:
+            return static_cast<LONG_PTR>(w->id);
+        case GWLP_USERDATA:
+            return w->userData;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(GetParent(hwnd));
+        default:
+            if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size())
+                return w->extra[index / sizeof(LONG_PTR)];
+            return 0;
     }
 }
 
@@ -467,25 +480,25 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     if (!w) return 0;
     LONG_PTR previous = GetWindowLongPtrA(hwnd, index);
     switch (index) {
-    case GWL_STYLE:
-        w->style = static_cast<DWORD>(value);
-        break;
-    case GWL_EXSTYLE:
-        w->exStyle = static_cast<DWORD>(value);
-        break;
-    case GWLP_ID:
-        w->id = static_cast<UINT_PTR>(value);
-        break;
-    case GWLP_USERDATA:
-        w->userData = value;
-        break;
-    case GWLP_WNDPROC:
-        w->proc = reinterpret_cast<WNDPROC>(value);
-        break;
-    default:
-        if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size())
-            w->extra[index / sizeof(LONG_PTR)] = value;
-        break;
+        case GWL_STYLE:
+            w->style = static_cast<DWORD>(value);
+            break;
+        case GWL_EXSTYLE:
+            w->exStyle = static_cast<DWORD>(value);
+            break;
+        case GWLP_ID:
+            w->id = static_cast<UINT_PTR>(value);
+            break;
+        case GWLP_USERDATA:
+            w->userData = value;
+            break;
+        case GWLP_WNDPROC:
+            w->proc = reinterpret_cast<WNDPROC>(value);
+            break;
+        default:
+            if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size())
+                w->extra[index / sizeof(LONG_PTR)] = value;
+            break;
     }
     return previous;
 }
@@ -558,7 +571,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     }
     RECT now{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
     const bool moved = now.left != old.left || now.top != old.top;
-    const bool sized = now.right - now.left != old.right - old.left || now.bottom - now.top != old.bottom - old.top;
+    const bool sized =
+        now.right - now.left != old.right - old.left || now.bottom - now.top != old.bottom - old.top;
     if (moved || sized) {
         if (!(flags & SWP_NOREDRAW)) user::hideArea(*w);
         w->rect = now;
@@ -590,31 +604,31 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
-    case SM_CXHSCROLL:
-    case SM_CXHTHUMB:
-        return 16;
-    case SM_CYCAPTION:
-        return user::kCaptionHeight;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-        return 1;
-    case SM_CXFRAME:
-    case SM_CYFRAME:
-        return user::kSizingBorder;
-    case SM_CXEDGE:
-    case SM_CYEDGE:
-        return user::kClientEdge;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    case SM_CXSCREEN:
-        return 1024;
-    case SM_CYSCREEN:
-        return 768;
-    default:
-        return 0;
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+        case SM_CYVSCROLL:
+        case SM_CXHSCROLL:
+        case SM_CXHTHUMB:
+            return 16;
+        case SM_CYCAPTION:
+            return user::kCaptionHeight;
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return user::kSizingBorder;
+        case SM_CXEDGE:
+        case SM_CYEDGE:
+            return user::kClientEdge;
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK:
+            return 4;
+        case SM_CXSCREEN:
+            return 1024;
+        case SM_CYSCREEN:
+            return 768;
+        default:
+            return 0;
     }
 }
