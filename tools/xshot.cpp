@@ -2,12 +2,6 @@
 // for a top-level window by title, writes a screenshot of its contents as
 // PNG once the picture has settled, and can ask the window to close the way
 // a window manager's close box does.
-// The project's headers come first: Xlib's macros (FocusIn, Expose, ...)
-// would otherwise rewrite their names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +9,7 @@
 #include <thread>
 
 #include "platform/display/display.h"
+#include "platform/display/x11_xlib.h"
 #include "platform/gdi/png.h"
 
 namespace {
