@@ -41,7 +41,8 @@ std::vector<uint32_t> inkOf(const std::string& text, UINT format = DT_SINGLELINE
     Canvas canvas = textCanvas(120, 20);
     RECT rect{2, 2, 118, 18};
     DrawTextA(canvas.dc(), text.c_str(), static_cast<int>(text.size()), &rect, format);
-    return canvas.bitmap().pixels;
+    const auto& pixels = canvas.bitmap().pixels;
+    return {pixels.begin(), pixels.end()};
 }
 
 // ---- Code page ------------------------------------------------------------

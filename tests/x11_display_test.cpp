@@ -414,6 +414,28 @@ INSTANTIATE_TEST_SUITE_P(SharedMemoryOrNot, X11PixelTest, ::testing::Values(true
                              return std::string(info.param ? "SharedMemory" : "PlainRequests");
                          });
 
+// The presenter lends its image's memory to the framebuffer; whoever copies
+// the framebuffer, as a screenshot does, must get pixels of its own.
+TEST(Bitmap, LentMemoryIsDrawnInPlaceAndCopiesOwnTheirPixels) {
+    std::vector<uint32_t> image(6, 0);
+    display::Bitmap lent;
+    lent.lend(image.data(), 3, 2);
+    lent.pixels[4] = 0xFF0000;
+    EXPECT_EQ(image[4], 0xFF0000u);
+
+    display::Bitmap copy = lent;
+    copy.pixels[4] = 0x00FF00;
+    EXPECT_EQ(image[4], 0xFF0000u);
+    EXPECT_NE(copy.pixels, lent.pixels);
+
+    display::Bitmap moved = std::move(lent);
+    EXPECT_EQ(moved.pixels.data(), image.data());
+    EXPECT_EQ(moved.at(1, 1), 0xFF0000u);
+    moved.resize(2, 2);
+    EXPECT_EQ(moved.at(1, 1), 0u);
+    EXPECT_EQ(image[4], 0xFF0000u);
+}
+
 // ---------------------------------------------------------------- input
 
 class X11InputTest : public X11Test {

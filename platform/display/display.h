@@ -4,6 +4,7 @@
 // one serves tests and scripted runs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,16 +14,86 @@
 
 namespace display {
 
+// The pixels of a bitmap: in storage of their own, or in memory lent by
+// whoever shows them (the X11 back end lends its shared-memory image, so that
+// the picture is drawn where the server reads it and exists only once). A
+// copy always has storage of its own; a move keeps the memory where it is.
+class Pixels {
+public:
+    using value_type = uint32_t;
+    using iterator = uint32_t*;
+    using const_iterator = const uint32_t*;
+
+    Pixels() = default;
+    Pixels(const Pixels& other) : m_own(other.begin(), other.end()) { pointAtOwn(); }
+    Pixels(Pixels&& other) noexcept { swap(other); }
+    Pixels& operator=(Pixels other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~Pixels() = default;
+
+    void assign(size_t count, uint32_t value) {
+        m_own.assign(count, value);
+        pointAtOwn();
+    }
+    // The memory must hold count pixels and stay until these pixels are
+    // given other storage or go away.
+    void lend(uint32_t* memory, size_t count) {
+        std::vector<uint32_t>().swap(m_own);
+        m_data = memory;
+        m_size = count;
+    }
+
+    uint32_t* data() { return m_data; }
+    const uint32_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    iterator begin() { return m_data; }
+    iterator end() { return m_data + m_size; }
+    const_iterator begin() const { return m_data; }
+    const_iterator end() const { return m_data + m_size; }
+    uint32_t& operator[](size_t i) { return m_data[i]; }
+    const uint32_t& operator[](size_t i) const { return m_data[i]; }
+
+    friend bool operator==(const Pixels& a, const Pixels& b) {
+        return a.m_size == b.m_size && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    void pointAtOwn() {
+        m_data = m_own.data();
+        m_size = m_own.size();
+    }
+    // Swapping vectors keeps their elements where they are, so the pointers
+    // stay right.
+    void swap(Pixels& other) noexcept {
+        std::swap(m_own, other.m_own);
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+    }
+
+    std::vector<uint32_t> m_own;
+    uint32_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 // A 32-bit 0x00RRGGBB framebuffer, row-major, no padding.
 struct Bitmap {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    Pixels pixels;
 
     void resize(int w, int h) {
         width = w;
         height = h;
         pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    }
+    // Draws into memory that someone else owns; see Pixels::lend.
+    void lend(uint32_t* memory, int w, int h) {
+        width = w;
+        height = h;
+        pixels.lend(memory, static_cast<size_t>(w) * static_cast<size_t>(h));
     }
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
@@ -48,15 +119,15 @@ struct Event {
         MouseMove,
         ButtonDown,
         ButtonUp,
-        Wheel,     // delta: +1 per notch away from the user, -1 toward
-        KeyDown,   // vk, repeat set for auto-repeat
-        KeyUp,     // vk
-        Text,      // text: UTF-8 typed through the input method
+        Wheel,    // delta: +1 per notch away from the user, -1 toward
+        KeyDown,  // vk, repeat set for auto-repeat
+        KeyUp,    // vk
+        Text,     // text: UTF-8 typed through the input method
         FocusIn,
         FocusOut,
-        Resize,    // width, height of the new client area
-        Close,     // the desktop asks the window to close
-        Expose,    // the whole window must be presented again
+        Resize,  // width, height of the new client area
+        Close,   // the desktop asks the window to close
+        Expose,  // the whole window must be presented again
     };
     Type type = Type::MouseMove;
     int x = 0, y = 0;
@@ -87,7 +158,9 @@ public:
     virtual void resizeClient(int width, int height) = 0;
 
     // The framebuffer covers the client area; the window manager draws into it
-    // and then presents the changed rectangles.
+    // and then presents the changed rectangles. Asking for it may wait until
+    // the server has read what was last presented, so that drawing never
+    // changes pixels while they are being shown.
     virtual Bitmap& framebuffer() = 0;
     virtual void present(const std::vector<Rect>& changed) = 0;
 

@@ -26,9 +26,11 @@ int onIoError(::Display*) {
 // meanwhile (a selection requestor that quit); that is normal and silent.
 // Anything else is a fault worth a line on stderr, but not worth dying for.
 int onXError(::Display* display, XErrorEvent* error) {
-    if (activeTrap != nullptr && activeTrap->m_display == display) {
-        activeTrap->m_failed = true;
-        return 0;
+    for (ErrorTrap* trap = activeTrap; trap != nullptr; trap = trap->m_previous) {
+        if (trap->m_display == display && error->serial >= trap->m_firstRequest) {
+            trap->m_failed = true;
+            return 0;
+        }
     }
     if (error->error_code == BadWindow) return 0;
     char text[256] = {};
@@ -64,19 +66,24 @@ GcHandle::GcHandle(::Display* display, Drawable drawable)
     XSetGraphicsExposures(display, m_gc, False);
 }
 
-ErrorTrap::ErrorTrap(::Display* display) : m_display(display), m_previous(activeTrap) {
-    // Errors of earlier requests belong to whoever made them.
-    XSync(display, False);
+ErrorTrap::ErrorTrap(::Display* display)
+    : m_display(display),
+      m_previous(activeTrap),
+      m_firstRequest(NextRequest(display)),
+      m_checkedUpTo(m_firstRequest) {
     activeTrap = this;
 }
 
+// Requests made since the last wait must have been answered before the trap
+// goes, or their errors would be reported after all.
 ErrorTrap::~ErrorTrap() {
-    XSync(m_display, False);
+    if (NextRequest(m_display) != m_checkedUpTo) XSync(m_display, False);
     activeTrap = m_previous;
 }
 
 bool ErrorTrap::failed() {
     XSync(m_display, False);
+    m_checkedUpTo = NextRequest(m_display);
     return m_failed;
 }
 

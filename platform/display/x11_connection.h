@@ -60,9 +60,11 @@ private:
     GC m_gc;
 };
 
-// While it lives, X errors caused by this client's requests are recorded
-// instead of reported: for requests that may fail for reasons outside our
-// control, such as attaching shared memory on a remote server.
+// While it lives, X errors caused by the requests this client makes are
+// recorded instead of reported: for requests that may fail for reasons
+// outside our control, such as attaching shared memory on a remote server.
+// Errors of earlier requests are told apart by their sequence number, so
+// setting the trap costs no round trip.
 class ErrorTrap {
 public:
     explicit ErrorTrap(::Display* display);
@@ -78,6 +80,10 @@ private:
     friend int onXError(::Display* display, XErrorEvent* error);
     ::Display* m_display;
     ErrorTrap* m_previous;
+    unsigned long m_firstRequest;
+    // The next request after the last wait: nothing made before it can
+    // still fail unseen.
+    unsigned long m_checkedUpTo;
     bool m_failed = false;
 };
 

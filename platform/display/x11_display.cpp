@@ -85,16 +85,6 @@ WindowAtoms internWindowAtoms(::Display* display) {
                        atoms[5], atoms[6], atoms[7], atoms[8]};
 }
 
-// Keeps the pixels of the old framebuffer that fit into the new size.
-void resizeKeepingPixels(Bitmap& bitmap, int width, int height) {
-    Bitmap old = std::move(bitmap);
-    bitmap.resize(width, height);
-    const int keptWidth = std::min(width, old.width);
-    for (int y = 0; y < std::min(height, old.height); ++y)
-        std::copy_n(&old.pixels[static_cast<size_t>(y) * old.width], keptWidth,
-                    &bitmap.pixels[static_cast<size_t>(y) * width]);
-}
-
 class X11Display final : public Display {
 public:
     explicit X11Display(std::unique_ptr<Connection> connection);
@@ -103,19 +93,21 @@ public:
     void setTitle(std::string_view utf8) override;
     void setShowState(ShowState state) override;
     void resizeClient(int width, int height) override;
-    Bitmap& framebuffer() override { return m_framebuffer; }
+    Bitmap& framebuffer() override;
     void present(const std::vector<Rect>& changed) override;
     std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) override;
     bool ended() const override { return m_connection->lost(); }
     int64_t now() const override { return x11::monotonicMs(); }
-    void writeClipboard(std::string_view utf8) override { m_selections.own(m_atoms.clipboard, utf8); }
-    std::optional<std::string> readClipboard() override { return m_selections.read(m_atoms.clipboard); }
-    void writePrimarySelection(std::string_view utf8) override { m_selections.own(XA_PRIMARY, utf8); }
-    std::optional<std::string> readPrimarySelection() override { return m_selections.read(XA_PRIMARY); }
+    void writeClipboard(std::string_view utf8) override { selections().own(m_atoms.clipboard, utf8); }
+    std::optional<std::string> readClipboard() override { return selections().read(m_atoms.clipboard); }
+    void writePrimarySelection(std::string_view utf8) override { selections().own(XA_PRIMARY, utf8); }
+    std::optional<std::string> readPrimarySelection() override { return selections().read(XA_PRIMARY); }
     void today(int& year, int& month, int& day) const override;
 
 private:
     ::Display* xDisplay() const { return m_connection->get(); }
+    x11::Selections& selections();
+    void prepareKeyboard();
     void createInputContext();
     void writeNormalHints(const WindowSetup& setup);
     void writeWmHints(int initialState);
@@ -141,9 +133,10 @@ private:
     // Declared in the order they are built; they go away in reverse.
     std::unique_ptr<Connection> m_connection;
     WindowAtoms m_atoms;
+    bool m_keyboardPrepared = false;
     bool m_detectableAutoRepeat = false;
     x11::InputMethodHandle m_inputMethod;
-    x11::Selections m_selections;
+    std::unique_ptr<x11::Selections> m_selections;
     x11::WindowHandle m_window;
     x11::InputContextHandle m_inputContext;
     std::unique_ptr<x11::Presenter> m_presenter;
@@ -159,18 +152,35 @@ private:
 };
 
 X11Display::X11Display(std::unique_ptr<Connection> connection)
-    : m_connection(std::move(connection)),
-      m_atoms(internWindowAtoms(m_connection->get())),
-      m_inputMethod(openInputMethod(m_connection->get())),
-      m_selections(*m_connection) {
+    : m_connection(std::move(connection)), m_atoms(internWindowAtoms(m_connection->get())) {}
+
+// The selections take a window and a round trip of their own, which the
+// first frame can do without.
+x11::Selections& X11Display::selections() {
+    if (!m_selections) m_selections = std::make_unique<x11::Selections>(*m_connection);
+    return *m_selections;
+}
+
+// Keys need the user's character locale, an input method and detectable
+// auto-repeat; showing the window needs none of them, and opening the input
+// method reads the locale's whole compose table. So it is done when the
+// first key arrives, before that key is looked at.
+void X11Display::prepareKeyboard() {
+    if (m_keyboardPrepared) return;
+    m_keyboardPrepared = true;
+    adoptUserCharacterLocale();
     // Held keys then repeat as presses alone, without the release that X
     // would otherwise send before each repeated press.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(xDisplay(), True, &supported);
     m_detectableAutoRepeat = supported;
+    m_inputMethod = openInputMethod(xDisplay());
+    if (m_window) createInputContext();
 }
 
 void X11Display::createWindow(const WindowSetup& setup) {
+    // The framebuffer may be the old presenter's image.
+    m_framebuffer = Bitmap{};
     m_presenter.reset();
     m_inputContext.reset();
     ::Display* display = xDisplay();
@@ -199,11 +209,10 @@ void X11Display::createWindow(const WindowSetup& setup) {
     m_windowWidth = setup.clientWidth;
     m_windowHeight = setup.clientHeight;
     m_mapped = false;
-    m_framebuffer.resize(setup.clientWidth, setup.clientHeight);
     m_presenter = std::make_unique<x11::Presenter>(*m_connection, window,
                                                    DefaultVisual(display, m_connection->screen()),
                                                    DefaultDepth(display, m_connection->screen()));
-    m_presenter->resize(setup.clientWidth, setup.clientHeight);
+    m_presenter->resize(m_framebuffer, setup.clientWidth, setup.clientHeight);
     XFlush(display);
 }
 
@@ -219,6 +228,7 @@ void X11Display::createInputContext() {
     unsigned long methodEvents = 0;
     XGetICValues(m_inputContext.get(), XNFilterEvents, &methodEvents, nullptr);
     XSelectInput(xDisplay(), window, windowEvents | static_cast<long>(methodEvents));
+    if (m_focused) XSetICFocus(m_inputContext.get());
 }
 
 // The program asks for its client area at a place on the screen; static
@@ -329,8 +339,14 @@ void X11Display::resizeClient(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
     if (width != m_framebuffer.width || height != m_framebuffer.height) {
-        resizeKeepingPixels(m_framebuffer, width, height);
-        if (m_presenter) m_presenter->resize(width, height);
+        if (m_presenter) {
+            m_presenter->resize(m_framebuffer, width, height);
+        } else {
+            Bitmap resized;
+            resized.resize(width, height);
+            x11::copyPixelsThatFit(m_framebuffer, resized);
+            m_framebuffer = std::move(resized);
+        }
     }
     // A size the window does not have yet is the program resizing itself.
     if (m_window && (width != m_windowWidth || height != m_windowHeight)) {
@@ -340,6 +356,11 @@ void X11Display::resizeClient(int width, int height) {
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(xDisplay());
     }
+}
+
+Bitmap& X11Display::framebuffer() {
+    if (m_presenter) m_presenter->prepareForDrawing();
+    return m_framebuffer;
 }
 
 void X11Display::present(const std::vector<Rect>& changed) {
@@ -379,6 +400,7 @@ void X11Display::readPendingEvents() {
     while (!m_connection->lost() && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        if (event.type == KeyPress || event.type == KeyRelease) prepareKeyboard();
         // The input method sees every event first and may keep it, for
         // example the dead key of a composed letter.
         if (XFilterEvent(&event, None)) continue;
@@ -387,7 +409,7 @@ void X11Display::readPendingEvents() {
 }
 
 void X11Display::translate(XEvent& event) {
-    if (m_selections.handleEvent(event)) return;
+    if (m_selections && m_selections->handleEvent(event)) return;
     if (m_presenter) m_presenter->handleEvent(event);
     // Keys may mean other keysyms now (xdotool and input tools remap
     // keycodes on the fly); lookups must not use the old table.
@@ -639,7 +661,6 @@ void X11Display::today(int& year, int& month, int& day) const {
 }  // namespace
 
 std::unique_ptr<Display> openX11Display(std::string& error) {
-    adoptUserCharacterLocale();
     auto connection = Connection::open(error);
     if (!connection) return nullptr;
     ::Display* display = connection->get();

@@ -3,6 +3,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -29,13 +30,16 @@ public:
     // True when a 0x00RRGGBB framebuffer row can be copied into the image as
     // it is.
     bool holdsFramebufferLayout() const;
+    // The image's pixels as a framebuffer can use them in place: same layout
+    // and no padding at the ends of rows. nullptr when it cannot.
+    uint32_t* framebufferMemory() const;
 
 private:
     ::Display* m_display;
     XImage* m_image = nullptr;
     XShmSegmentInfo m_segment{};
     bool m_attached = false;
-    std::vector<char> m_ownPixels;
+    std::vector<uint32_t> m_ownPixels;
 };
 
 std::unique_ptr<ImageBuffer> ImageBuffer::createShared(::Display* display, Visual* visual, int depth,
@@ -74,9 +78,9 @@ std::unique_ptr<ImageBuffer> ImageBuffer::createPlain(::Display* display, Visual
     buffer->m_image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                                    static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (buffer->m_image == nullptr) return nullptr;
-    buffer->m_ownPixels.resize(static_cast<size_t>(buffer->m_image->bytes_per_line) *
-                               static_cast<size_t>(height));
-    buffer->m_image->data = buffer->m_ownPixels.data();
+    const size_t bytes = static_cast<size_t>(buffer->m_image->bytes_per_line) * static_cast<size_t>(height);
+    buffer->m_ownPixels.resize((bytes + sizeof(uint32_t) - 1) / sizeof(uint32_t));
+    buffer->m_image->data = reinterpret_cast<char*>(buffer->m_ownPixels.data());
     return buffer;
 }
 
@@ -97,6 +101,13 @@ bool ImageBuffer::holdsFramebufferLayout() const {
     const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     return m_image->bits_per_pixel == 32 && m_image->byte_order == hostOrder &&
            m_image->red_mask == 0xFF0000 && m_image->green_mask == 0xFF00 && m_image->blue_mask == 0xFF;
+}
+
+uint32_t* ImageBuffer::framebufferMemory() const {
+    if (!holdsFramebufferLayout() || static_cast<size_t>(m_image->bytes_per_line) !=
+                                         static_cast<size_t>(m_image->width) * sizeof(uint32_t))
+        return nullptr;
+    return reinterpret_cast<uint32_t*>(m_image->data);
 }
 
 namespace {
@@ -125,22 +136,36 @@ Presenter::Presenter(Connection& connection, Window window, Visual* visual, int 
 
 Presenter::~Presenter() = default;
 
-void Presenter::resize(int width, int height) {
-    m_image.reset();
-    m_putPending = false;
-    if (width <= 0 || height <= 0) return;
-    ::Display* display = m_connection.get();
-    if (m_sharedMemoryWorks) {
-        m_image = ImageBuffer::createShared(display, m_visual, m_depth, width, height);
-        m_sharedMemoryWorks = m_image != nullptr;
+void Presenter::resize(Bitmap& framebuffer, int width, int height) {
+    // The server may still be reading the image that is about to go.
+    waitUntilServerIsDone();
+    std::unique_ptr<ImageBuffer> image;
+    if (width > 0 && height > 0) {
+        ::Display* display = m_connection.get();
+        if (m_sharedMemoryWorks) {
+            image = ImageBuffer::createShared(display, m_visual, m_depth, width, height);
+            m_sharedMemoryWorks = image != nullptr;
+        }
+        if (!image) image = ImageBuffer::createPlain(display, m_visual, m_depth, width, height);
     }
-    if (!m_image) m_image = ImageBuffer::createPlain(display, m_visual, m_depth, width, height);
+    Bitmap resized;
+    uint32_t* inPlace = image ? image->framebufferMemory() : nullptr;
+    if (inPlace != nullptr)
+        resized.lend(inPlace, width, height);
+    else
+        resized.resize(width, height);
+    // The old pixels may live in the old image, so it goes only afterwards.
+    copyPixelsThatFit(framebuffer, resized);
+    framebuffer = std::move(resized);
+    m_image = std::move(image);
+    m_drawsIntoImage = inPlace != nullptr;
 }
 
 void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rects) {
     if (!m_image || rects.empty() || m_connection.lost()) return;
     if (m_image->shared()) waitUntilServerIsDone();
-    for (const Rect& rect : rects) copyIntoImage(framebuffer, rect);
+    if (!m_drawsIntoImage)
+        for (const Rect& rect : rects) copyIntoImage(framebuffer, rect);
     ::Display* display = m_connection.get();
     XImage* image = m_image->image();
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -165,6 +190,10 @@ void Presenter::handleEvent(const XEvent& event) {
     if (event.type == m_completionEvent && m_image &&
         reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == m_image->segment())
         m_putPending = false;
+}
+
+void Presenter::prepareForDrawing() {
+    if (m_drawsIntoImage) waitUntilServerIsDone();
 }
 
 // The server reads the shared pixels while it handles the put; writing the
@@ -203,6 +232,14 @@ void Presenter::copyIntoImage(const Bitmap& framebuffer, const Rect& rect) {
                           placeChannel(pixel & 0xFF, image->blue_mask));
         }
     }
+}
+
+void copyPixelsThatFit(const Bitmap& from, Bitmap& to) {
+    const int width = std::min(from.width, to.width);
+    if (width <= 0) return;
+    for (int y = 0; y < std::min(from.height, to.height); ++y)
+        std::copy_n(&from.pixels[static_cast<size_t>(y) * from.width], width,
+                    &to.pixels[static_cast<size_t>(y) * to.width]);
 }
 
 }  // namespace display::x11

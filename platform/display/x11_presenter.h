@@ -20,12 +20,19 @@ public:
     Presenter& operator=(const Presenter&) = delete;
     ~Presenter();
 
-    // Makes room for a framebuffer of this size.
-    void resize(int width, int height);
+    // Gives the framebuffer the new size, keeping the pixels that fit. Where
+    // the image holds pixels in the framebuffer's own layout, the
+    // framebuffer draws straight into the image's memory: the picture then
+    // exists once and presenting copies nothing.
+    void resize(Bitmap& framebuffer, int width, int height);
     // Shows the given rectangles of the framebuffer; they must lie inside it.
     void present(const Bitmap& framebuffer, const std::vector<Rect>& rects);
     // Takes note of the server having finished with the shared image.
     void handleEvent(const XEvent& event);
+    // Returns once the framebuffer may be drawn into: at once, unless the
+    // framebuffer is the shared image and the server is still reading what
+    // was last presented.
+    void prepareForDrawing();
 
 private:
     void waitUntilServerIsDone();
@@ -39,7 +46,11 @@ private:
     bool m_sharedMemoryWorks;
     int m_completionEvent = -1;
     std::unique_ptr<ImageBuffer> m_image;
+    bool m_drawsIntoImage = false;
     bool m_putPending = false;
 };
+
+// Copies the pixels of one bitmap that fit into another, from the top left.
+void copyPixelsThatFit(const Bitmap& from, Bitmap& to);
 
 }  // namespace display::x11

@@ -1,7 +1,6 @@
 // Window classes and the window tree: creation, destruction, geometry,
 // visibility, enabling and window text.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/gdi/codepage.h"
@@ -16,9 +15,12 @@ constexpr int kCaptionHeight = 19;
 constexpr int kClientEdge = 2;
 constexpr int kDialogFrame = 3;
 
+// Class names match without regard to the case of ASCII letters, whatever
+// character locale the program runs in.
 std::string upper(std::string_view name) {
     std::string out(name);
-    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
