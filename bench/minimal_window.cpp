@@ -12,7 +12,8 @@ int main() {
         return 1;
     }
     const int screen = DefaultScreen(display);
-    Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 106, 125, 538, 429, 0, 0, 0xC0C0C0);
+    Window window =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 106, 125, 538, 429, 0, 0, 0xC0C0C0);
     XStoreName(display, window, "Test");
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);

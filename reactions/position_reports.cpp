@@ -27,29 +27,29 @@ void CTestFrame::OnHScroll(UINT code, UINT thumbPosition, CWnd* control) {
         int maximum = 0;
         m_scrollBar.GetScrollRange(&minimum, &maximum);
         switch (code) {
-        case SB_LINELEFT:
-            position = current - kLineStep;
-            break;
-        case SB_LINERIGHT:
-            position = current + kLineStep;
-            break;
-        case SB_PAGELEFT:
-            position = current - kPageStep;
-            break;
-        case SB_PAGERIGHT:
-            position = current + kPageStep;
-            break;
-        case SB_THUMBPOSITION:
-            position = static_cast<int>(thumbPosition);
-            break;
-        case SB_LEFT:
-            position = minimum;
-            break;
-        case SB_RIGHT:
-            position = maximum;
-            break;
-        default:  // SB_THUMBTRACK, SB_ENDSCROLL and anything unknown
-            return;
+            case SB_LINELEFT:
+                position = current - kLineStep;
+                break;
+            case SB_LINERIGHT:
+                position = current + kLineStep;
+                break;
+            case SB_PAGELEFT:
+                position = current - kPageStep;
+                break;
+            case SB_PAGERIGHT:
+                position = current + kPageStep;
+                break;
+            case SB_THUMBPOSITION:
+                position = static_cast<int>(thumbPosition);
+                break;
+            case SB_LEFT:
+                position = minimum;
+                break;
+            case SB_RIGHT:
+                position = maximum;
+                break;
+            default:  // SB_THUMBTRACK, SB_ENDSCROLL and anything unknown
+                return;
         }
         if (position < minimum) position = minimum;
         if (position > maximum) position = maximum;

@@ -1,7 +1,6 @@
 // The test window as a person meets it: its title and size, its grey
 // background, and every way of closing it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -66,7 +65,8 @@ TEST(TestWindow, ResizingRepaintsTheWholeClientAreaGrey) {
 }
 
 TEST(TestWindow, EveryWayOfClosingEndsWithStatusZero) {
-    for (const char* script : {"close\n", "key Alt+F4\n", "press 90 150\nclose\n", "press 200 380\nkey Alt+F4\n"}) {
+    for (const char* script :
+         {"close\n", "key Alt+F4\n", "press 90 150\nclose\n", "press 200 380\nkey Alt+F4\n"}) {
         auto run = runGallery(script);
         EXPECT_EQ(run.out, "exit 0\n") << script;
     }

@@ -29,7 +29,9 @@ protected:
     }
     void OnHScroll(UINT code, UINT position, CWnd* control) {
         g_calls.push_back("hscroll " + std::to_string(code) + " " + std::to_string(position) +
-                          (control == &m_bar ? " bar" : control ? " other" : " none"));
+                          (control == &m_bar ? " bar"
+                           : control         ? " other"
+                                             : " none"));
     }
     void OnSeven() { g_calls.push_back("seven"); }
     void OnRange() { g_calls.push_back("range"); }
@@ -61,7 +63,8 @@ TEST_F(FrameworkTest, MessageTableDispatchesByMessageCodeAndId) {
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(7, BN_DOUBLECLICKED), 0);
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(6, BN_CLICKED), 0);
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(8, BN_DOUBLECLICKED), 0);
-    SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), reinterpret_cast<LPARAM>(frame->m_bar.m_hWnd));
+    SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30),
+                 reinterpret_cast<LPARAM>(frame->m_bar.m_hWnd));
     SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_LINELEFT, 0), 0);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"seven", "range", "hscroll 4 30 bar", "hscroll 0 0 none"}));
     DestroyWindow(hwnd);
@@ -91,7 +94,8 @@ public:
     StartupApp(display::HeadlessDisplay& display) : m_display(display) {}
     BOOL InitInstance() override {
         m_pMainWnd = new RecordingFrame;
-        g_calls.push_back(m_display.showState() == display::ShowState::Hidden ? "created hidden" : "created shown");
+        g_calls.push_back(m_display.showState() == display::ShowState::Hidden ? "created hidden"
+                                                                              : "created shown");
         m_pMainWnd->ShowWindow(m_nCmdShow);
         m_pMainWnd->UpdateWindow();
         g_calls.push_back("presented " + std::to_string(m_display.presentCount()));
@@ -111,7 +115,8 @@ TEST_F(FrameworkTest, StartUpCreatesHiddenThenShowsAndPaintsOnceBeforeTheLoop) {
     const int code = AfxWinMain(SW_SHOWMAXIMIZED, "/usr/bin/startup.bin");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(app.m_appName, "startup") << "no name given: the executable's name without extension";
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"created hidden", "paint", "presented 1", "loop", "deleted"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"created hidden", "paint", "presented 1", "loop", "deleted"}));
     EXPECT_EQ(m_display.showState(), display::ShowState::Hidden) << "closed again";
 }
 

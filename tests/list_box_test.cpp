@@ -336,6 +336,30 @@ TEST_F(ListBoxTest, DraggingTheThumbAndClickingTheTrackScroll) {
     EXPECT_EQ(top(list), 4) << "a click on the track below the thumb pages down";
 }
 
+// The rows follow the thumb as it is dragged, so a snap-back has to bring
+// them back to where the drag began, not leave them where the thumb was.
+TEST_F(ListBoxTest, AThumbDraggedFarFromTheBarTakesTheRowsBackUntilItReturns) {
+    HWND list = makeNumberedList(LBS_MULTIPLESEL | WS_VSCROLL, 40);
+    SendMessageA(list, LB_SETTOPINDEX, 10, 0);
+    RECT client;
+    GetClientRect(list, &client);
+    const int thumbY = 16 + (client.bottom - 2 * 16 - 8) * 10 / 36 + 2;
+    press(barPoint(list, thumbY));
+    const POINT low = barPoint(list, client.bottom - 16 - 2);
+    moveTo(low);
+    EXPECT_EQ(top(list), 36);
+    POINT far = low;
+    far.x -= 100;  // more than four bar widths to the left
+    moveTo(far);
+    EXPECT_EQ(top(list), 10) << "far from the bar the rows go back to where the drag began";
+    moveTo(low);
+    EXPECT_EQ(top(list), 36) << "near the bar again the rows follow the thumb";
+    moveTo(far);
+    release(far);
+    EXPECT_EQ(top(list), 10) << "released far away, the drag leaves the rows as they were";
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(ListBoxTest, WheelScrollsThreeRowsPerNotchWithinTheEntries) {
     HWND list = makeNumberedList(LBS_MULTIPLESEL | WS_VSCROLL, 10);
     const POINT over = rowCentre(list, 1);

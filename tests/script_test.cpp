@@ -1,8 +1,9 @@
 // The scripted driver: its language, its errors and its report of the end.
+#include "tools/script/script.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/gallery_run.h"
-#include "tools/script/script.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ TEST(ScriptRun, ClipboardTakesAndGivesUtf8) {
 TEST(ScriptRun, ShotFailsCleanlyOnAnUnwritablePath) {
     auto run = runGallery("shot /nonexistent/dir/x.png\n");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("1: cannot open /nonexistent/dir/x.png for writing"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1: cannot open /nonexistent/dir/x.png for writing"), std::string::npos)
+        << run.err;
 }
 
 }  // namespace

@@ -3,17 +3,11 @@
 // clipboard exchanged with xclip.
 #include "platform/display/x11_display.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -30,250 +24,19 @@
 #include "platform/display/x11_keys.h"
 #include "platform/display/x11_text.h"
 #include "platform/display/x11_xlib.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
 using display::Event;
 using Type = display::Event::Type;
-
-int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-bool programExists(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A child process with optional pipes to its standard input and output.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, bool feedInput) {
-        int input[2] = {-1, -1};
-        int output[2] = {-1, -1};
-        if (feedInput && pipe(input) != 0) return;
-        if (pipe(output) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            if (feedInput) {
-                dup2(input[0], STDIN_FILENO);
-                close(input[0]);
-                close(input[1]);
-            }
-            dup2(output[1], STDOUT_FILENO);
-            close(output[0]);
-            close(output[1]);
-            // Their chatter would only clutter the test log.
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, STDERR_FILENO);
-            std::vector<char*> args;
-            for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        if (feedInput) {
-            close(input[0]);
-            m_input = input[1];
-        }
-        close(output[1]);
-        m_output = output[0];
-        fcntl(m_output, F_SETFL, O_NONBLOCK);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() {
-        if (running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        closeInput();
-        if (m_output >= 0) close(m_output);
-    }
-
-    void write(const std::string& data) {
-        size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::write(m_input, data.data() + done, data.size() - done);
-            if (n <= 0) return;
-            done += static_cast<size_t>(n);
-        }
-    }
-    void closeInput() {
-        if (m_input >= 0) close(m_input);
-        m_input = -1;
-    }
-    // Collects what the child printed so far; a full pipe would stall it.
-    void drainOutput() {
-        char buffer[65536];
-        ssize_t n;
-        while ((n = read(m_output, buffer, sizeof buffer)) > 0)
-            m_printed.append(buffer, static_cast<size_t>(n));
-    }
-    bool running() {
-        if (m_pid <= 0 || m_exited) return false;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_exited = true;
-            m_status = status;
-        }
-        return !m_exited;
-    }
-    void stop() {
-        if (running()) kill(m_pid, SIGTERM);
-        if (!m_exited && m_pid > 0) waitpid(m_pid, &m_status, 0);
-        m_exited = true;
-    }
-    bool exitedCleanly() const { return m_exited && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0; }
-    const std::string& printed() const { return m_printed; }
-
-private:
-    pid_t m_pid = -1;
-    int m_input = -1;
-    int m_output = -1;
-    bool m_exited = false;
-    int m_status = 0;
-    std::string m_printed;
-};
-
-// A private Xvfb on a display number it picks itself, so that parallel runs
-// never collide.
-class VirtualServer {
-public:
-    static std::unique_ptr<VirtualServer> start(std::vector<std::string> extraArguments, std::string& why) {
-        if (!programExists("Xvfb")) {
-            why = "Xvfb is not installed";
-            return nullptr;
-        }
-        int ready[2];
-        if (pipe(ready) != 0) {
-            why = "no pipe for Xvfb";
-            return nullptr;
-        }
-        auto server = std::make_unique<VirtualServer>();
-        server->m_pid = fork();
-        if (server->m_pid == 0) {
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
-            close(ready[0]);
-            std::vector<std::string> argv{"Xvfb",      "-displayfd", std::to_string(ready[1]),
-                                          "-nolisten", "tcp",        "-noreset",
-                                          "-screen",   "0",          "1024x768x24"};
-            argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
-            std::vector<char*> args;
-            for (std::string& arg : argv) args.push_back(arg.data());
-            args.push_back(nullptr);
-            execvp("Xvfb", args.data());
-            _exit(127);
-        }
-        close(ready[1]);
-        // Xvfb writes its display number once it accepts connections.
-        pollfd watched{ready[0], POLLIN, 0};
-        std::string number;
-        char c;
-        while (poll(&watched, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ready[0]);
-        if (number.empty()) {
-            why = "Xvfb did not start";
-            return nullptr;
-        }
-        server->m_name = ":" + number;
-        return server;
-    }
-    ~VirtualServer() { stop(); }
-    void stop() {
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-    const std::string& name() const { return m_name; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_name;
-};
-
-struct DisplayCloser {
-    void operator()(::Display* display) const { XCloseDisplay(display); }
-};
-
-// Another client of the same server, looking at our window as a window
-// manager or a second program would.
-class Observer {
-public:
-    explicit Observer(const std::string& name) : m_display(XOpenDisplay(name.c_str())) {
-        if (!m_display) return;
-        XSelectInput(get(), root(), SubstructureNotifyMask);
-        XSync(get(), False);
-    }
-    ::Display* get() const { return m_display.get(); }
-    Window root() const { return DefaultRootWindow(m_display.get()); }
-    Atom atom(const char* name) const { return XInternAtom(get(), name, False); }
-
-    std::optional<XEvent> waitFor(const std::function<bool(const XEvent&)>& matches,
-                                  int64_t timeoutMs = 3000) {
-        const int64_t deadline = nowMs() + timeoutMs;
-        while (nowMs() < deadline) {
-            while (XPending(get()) > 0) {
-                XEvent event;
-                XNextEvent(get(), &event);
-                if (matches(event)) return event;
-            }
-            pollfd watched{ConnectionNumber(get()), POLLIN, 0};
-            poll(&watched, 1, 20);
-        }
-        return std::nullopt;
-    }
-
-    std::string property(Window window, const char* name, Atom* type = nullptr) {
-        Atom actualType = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(get(), window, atom(name), 0, 1 << 20, False, AnyPropertyType, &actualType,
-                           &format, &count, &after, &data);
-        std::string value;
-        if (data != nullptr) {
-            value.assign(reinterpret_cast<char*>(data),
-                         count * static_cast<unsigned long>(format == 32 ? sizeof(long) : format / 8));
-            XFree(data);
-        }
-        if (type != nullptr) *type = actualType;
-        return value;
-    }
-    std::vector<Atom> atomList(Window window, const char* name) {
-        const std::string raw = property(window, name);
-        std::vector<Atom> atoms(raw.size() / sizeof(long));
-        std::memcpy(atoms.data(), raw.data(), atoms.size() * sizeof(long));
-        return atoms;
-    }
-
-    uint32_t pixel(Window window, int x, int y) {
-        XImage* image = XGetImage(get(), window, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) return 0xFF000000;
-        const uint32_t value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-        XDestroyImage(image);
-        return value;
-    }
-    // Counts the pixels of an area that differ from the colour.
-    int countOther(Window window, const display::Rect& area, uint32_t colour) {
-        XImage* image = XGetImage(get(), window, area.left, area.top, static_cast<unsigned>(area.width()),
-                                  static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
-        if (image == nullptr) return -1;
-        int other = 0;
-        for (int y = 0; y < area.height(); ++y)
-            for (int x = 0; x < area.width(); ++x)
-                if ((XGetPixel(image, x, y) & 0xFFFFFF) != colour) ++other;
-        XDestroyImage(image);
-        return other;
-    }
-
-private:
-    std::unique_ptr<::Display, DisplayCloser> m_display;
-};
+using testing_support::addKeysToKeyboard;
+using testing_support::Child;
+using testing_support::ChildOptions;
+using testing_support::nowMs;
+using testing_support::Observer;
+using testing_support::programExists;
+using testing_support::VirtualServer;
 
 class X11Test : public ::testing::Test {
 protected:
@@ -351,7 +114,7 @@ protected:
     // taking events while it runs as a live program would: xdotool maps
     // missing keysyms to a spare key only for a moment.
     std::vector<Event> xdotool(const std::string& arguments) {
-        Child child({"sh", "-c", "exec timeout 10 xdotool " + arguments}, false);
+        Child child({"sh", "-c", "exec timeout 10 xdotool " + arguments});
         std::vector<Event> events = serveWhile(child);
         EXPECT_TRUE(child.exitedCleanly()) << "xdotool " << arguments;
         for (Event& event : eventsUntilQuiet()) events.push_back(std::move(event));
@@ -791,25 +554,6 @@ TEST_F(X11InputTest, KeysBecomeVirtualKeysAndOnlyPrintableUnmodifiedKeysType) {
     }
 }
 
-// Gives spare keycodes these lower/upper keysym pairs, as a keyboard layout
-// that has them would. Left to itself, xdotool binds a missing keysym only
-// for the moment of the key press, which a busy program may read too late.
-void addKeysToKeyboard(::Display* display, const std::vector<std::pair<KeySym, KeySym>>& pairs) {
-    int first = 0, last = 0, perKeycode = 0;
-    XDisplayKeycodes(display, &first, &last);
-    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKeycode);
-    size_t next = 0;
-    for (int code = last; code >= first && next < pairs.size(); --code) {
-        const KeySym* syms = map + static_cast<ptrdiff_t>(code - first) * perKeycode;
-        if (std::any_of(syms, syms + perKeycode, [](KeySym k) { return k != NoSymbol; })) continue;
-        KeySym pair[2] = {pairs[next].first, pairs[next].second};
-        XChangeKeyboardMapping(display, code, 2, pair, 1);
-        ++next;
-    }
-    XFree(map);
-    XSync(display, False);
-}
-
 TEST_F(X11InputTest, TypedTextArrivesAsUtf8) {
     addKeysToKeyboard(m_observer->get(),
                       {{XK_adiaeresis, XK_Adiaeresis}, {XK_eacute, XK_Eacute}, {XK_EuroSign, XK_EuroSign}});
@@ -872,7 +616,7 @@ protected:
     std::optional<std::string> xclipReads(const std::string& selection, const std::string& target = "") {
         std::vector<std::string> argv{"timeout", "5", "xclip", "-selection", selection, "-o"};
         if (!target.empty()) argv.insert(argv.end(), {"-t", target});
-        Child xclip(argv, false);
+        Child xclip(argv);
         serveWhile(xclip);
         if (!xclip.exitedCleanly()) return std::nullopt;
         return xclip.printed();
@@ -882,7 +626,8 @@ protected:
         const char* atom = selection == "clipboard" ? "CLIPBOARD" : "PRIMARY";
         const Window previous = XGetSelectionOwner(m_observer->get(), m_observer->atom(atom));
         auto xclip = std::make_unique<Child>(
-            std::vector<std::string>{"xclip", "-selection", selection, "-i", "-quiet"}, true);
+            std::vector<std::string>{"xclip", "-selection", selection, "-i", "-quiet"},
+            ChildOptions{.feedInput = true});
         xclip->write(text);
         xclip->closeInput();
         waitForOwnerOtherThan(atom, previous);

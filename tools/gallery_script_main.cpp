@@ -18,7 +18,8 @@ int usage() {
 bool parseDate(const std::string& text, int& year, int& month, int& day) {
     char dash1 = 0, dash2 = 0;
     std::istringstream in(text);
-    if (!(in >> year >> dash1 >> month >> dash2 >> day) || dash1 != '-' || dash2 != '-' || !in.eof()) return false;
+    if (!(in >> year >> dash1 >> month >> dash2 >> day) || dash1 != '-' || dash2 != '-' || !in.eof())
+        return false;
     static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return year >= 1601 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1] &&
            !(month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)));
@@ -72,8 +73,10 @@ int main(int argc, char** argv) {
     script::Runner runner(std::move(commands), display, std::cout, std::cerr);
     display.setFeeder([&](display::HeadlessDisplay&) { runner.feed(); });
     const int code = AfxWinMain(show, "gallery");
-    if (user::wm().quitPosted()) std::cout << "exit " << code << "\n";
-    else std::cout << "running\n";
+    if (user::wm().quitPosted())
+        std::cout << "exit " << code << "\n";
+    else
+        std::cout << "running\n";
     std::cout.flush();
     return runner.failed() ? 2 : 0;
 }

@@ -2,20 +2,15 @@
 // for a top-level window by title, writes a screenshot of its contents as
 // PNG once the picture has settled, and can ask the window to close the way
 // a window manager's close box does.
-// The project's headers come first: Xlib's macros (FocusIn, Expose, ...)
-// would otherwise rewrite their names.
-#include "platform/display/display.h"
-#include "platform/gdi/png.h"
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "platform/display/display.h"
+#include "platform/display/x11_xlib.h"
+#include "platform/gdi/png.h"
 
 namespace {
 
@@ -86,11 +81,16 @@ int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--window" && i + 1 < argc) options.title = argv[++i];
-        else if (arg == "--out" && i + 1 < argc) options.out = argv[++i];
-        else if (arg == "--timeout" && i + 1 < argc) options.timeoutMs = std::atoi(argv[++i]);
-        else if (arg == "--close") options.close = true;
-        else return usage();
+        if (arg == "--window" && i + 1 < argc)
+            options.title = argv[++i];
+        else if (arg == "--out" && i + 1 < argc)
+            options.out = argv[++i];
+        else if (arg == "--timeout" && i + 1 < argc)
+            options.timeoutMs = std::atoi(argv[++i]);
+        else if (arg == "--close")
+            options.close = true;
+        else
+            return usage();
     }
     ::Display* x = XOpenDisplay(nullptr);
     if (!x) {

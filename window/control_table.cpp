@@ -21,8 +21,8 @@ void CTestFrame::CreateControls() {
     m_wrapLabel.Create("CStatic mit extrem viel Text, damit er umbricht", kChild | SS_CENTER,
                        RECT{40, 10, 140, 50}, this, kLabel);
     m_wrapLabel.SetFont(&m_font, FALSE);
-    m_noWrapLabel.Create("CStatic ohne Umbruch mit arg viel Text", kChild | SS_LEFTNOWORDWRAP, RECT{40, 60, 140, 100},
-                         this, kLabel);
+    m_noWrapLabel.Create("CStatic ohne Umbruch mit arg viel Text", kChild | SS_LEFTNOWORDWRAP,
+                         RECT{40, 60, 140, 100}, this, kLabel);
     m_noWrapLabel.SetFont(&m_font, FALSE);
 
     m_disabledButton.Create("Knopf", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{40, 110, 140, 130}, this, 100);
@@ -34,12 +34,14 @@ void CTestFrame::CreateControls() {
     m_autoCheck.Create("Zucker", kChild | BS_AUTOCHECKBOX | WS_TABSTOP, RECT{40, 170, 140, 190}, this, 102);
     m_autoCheck.SetFont(&m_font, FALSE);
 
-    m_antsRadio.Create("Ameisen", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, RECT{50, 225, 130, 245},
-                       this, 201);
+    m_antsRadio.Create("Ameisen", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP,
+                       RECT{50, 225, 130, 245}, this, 201);
     m_antsRadio.SetFont(&m_font, FALSE);
-    m_bearsRadio.Create("Bären", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{50, 250, 130, 270}, this, 202);
+    m_bearsRadio.Create("Bären", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{50, 250, 130, 270}, this,
+                        202);
     m_bearsRadio.SetFont(&m_font, FALSE);
-    m_zebrasRadio.Create("Zebras", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{50, 275, 130, 295}, this, 203);
+    m_zebrasRadio.Create("Zebras", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{50, 275, 130, 295}, this,
+                         203);
     m_zebrasRadio.SetFont(&m_font, FALSE);
     m_optionsGroup.Create("Optionen", kChild | BS_GROUPBOX, RECT{40, 200, 140, 300}, this, 103);
     m_optionsGroup.SetFont(&m_font, FALSE);
@@ -47,8 +49,8 @@ void CTestFrame::CreateControls() {
 
     m_choiceLabel.Create("---", kChild | SS_SUNKEN, RECT{40, 320, 140, 360}, this, kLabel);
     m_choiceLabel.SetFont(&m_font, FALSE);
-    m_showChoiceButton.Create("Zeige Auswahl", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{40, 370, 140, 390}, this,
-                              300);
+    m_showChoiceButton.Create("Zeige Auswahl", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{40, 370, 140, 390},
+                              this, 300);
     m_showChoiceButton.SetFont(&m_font, FALSE);
 
     m_sourceEdit.Create(kChild | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
@@ -60,7 +62,8 @@ void CTestFrame::CreateControls() {
                         RECT{160, 170, 260, 230}, this, 302);
     m_targetEdit.SetFont(&m_font, FALSE);
     m_targetEdit.SetWindowText("Auch HIER Copy!");
-    m_showTextButton.Create("Zeige Text", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{160, 240, 260, 260}, this, 303);
+    m_showTextButton.Create("Zeige Text", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{160, 240, 260, 260}, this,
+                            303);
     m_showTextButton.SetFont(&m_font, FALSE);
     m_numberEdit.Create(kChild | WS_BORDER, RECT{160, 270, 260, 290}, this, 304);
     m_numberEdit.SetFont(&m_font, FALSE);
@@ -98,7 +101,8 @@ void CTestFrame::CreateControls() {
     m_nameCombo.Create(kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_SORT | CBS_DROPDOWNLIST,
                        RECT{280, 10, 380, 80}, this, 309);
     m_nameCombo.SetFont(&m_font, FALSE);
-    for (const Name& name : kComboNames) m_nameCombo.SetItemData(m_nameCombo.AddString(name.text), name.value);
+    for (const Name& name : kComboNames)
+        m_nameCombo.SetItemData(m_nameCombo.AddString(name.text), name.value);
     m_nameCombo.SetCurSel(0);
 
     m_nameList.Create(kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_MULTIPLESEL | LBS_SORT,
@@ -108,8 +112,8 @@ void CTestFrame::CreateControls() {
 
     m_namesLabel.Create("---", kChild | SS_SUNKEN | WS_TABSTOP, RECT{280, 130, 380, 170}, this, kLabel);
     m_namesLabel.SetFont(&m_font, FALSE);
-    m_showNamesButton.Create("Zeige Auswahl", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{280, 180, 380, 200}, this,
-                             311);
+    m_showNamesButton.Create("Zeige Auswahl", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{280, 180, 380, 200},
+                             this, 311);
     m_showNamesButton.SetFont(&m_font, FALSE);
 
     m_datePicker.Create(kChild | WS_TABSTOP | DTS_SHORTDATEFORMAT, RECT{280, 210, 380, 230}, this, 312);
@@ -117,10 +121,12 @@ void CTestFrame::CreateControls() {
 
     m_daysLabel.Create("---", kChild | SS_SUNKEN | WS_TABSTOP, RECT{280, 370, 380, 390}, this, kLabel);
     m_daysLabel.SetFont(&m_font, FALSE);
-    m_showDaysButton.Create("Zeige Tage", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{280, 400, 380, 420}, this, 314);
+    m_showDaysButton.Create("Zeige Tage", kChild | BS_PUSHBUTTON | WS_TABSTOP, RECT{280, 400, 380, 420}, this,
+                            314);
     m_showDaysButton.SetFont(&m_font, FALSE);
 
-    m_closeButton.Create("Schließen", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, RECT{400, 10, 500, 30}, this, 400);
+    m_closeButton.Create("Schließen", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, RECT{400, 10, 500, 30}, this,
+                         400);
     m_closeButton.SetFont(&m_font, FALSE);
     m_closeButton.SetFocus();
 }

@@ -39,4 +39,6 @@ BOOL CTestFrame::PreTranslateMessage(MSG* msg) {
     return FALSE;
 }
 
-void CTestFrame::OnCloseClicked() { DestroyWindow(); }
+void CTestFrame::OnCloseClicked() {
+    DestroyWindow();
+}

@@ -4,13 +4,6 @@
 
 namespace controls {
 
-void registerPlainClass(const char* name) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = name;
-    RegisterClassA(&wc);
-}
-
 void registerStandardClasses() {
     registerStaticClass();
     registerButtonClass();

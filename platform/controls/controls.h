@@ -6,9 +6,6 @@ namespace controls {
 
 void registerStandardClasses();
 
-// FIXME: goes once every control class is built.
-void registerPlainClass(const char* name);
-
 void registerStaticClass();
 void registerButtonClass();
 void registerEditClass();

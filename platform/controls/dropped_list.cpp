@@ -43,6 +43,11 @@ void scrollTo(HWND list, int position) {
     InvalidateRect(list, nullptr, FALSE);
 }
 
+// The bar's scroll codes move the rows, as WM_VSCROLL would.
+StandardScrollBars::Notify scroller(HWND list) {
+    return [list](int, UINT code, int position) { scrollTo(list, scrolledTop(list, code, position)); };
+}
+
 void setHighlight(HWND list, DroppedListState& s, int index) {
     if (index != s.highlight) {
         invalidateRow(list, s, s.highlight);
@@ -88,7 +93,7 @@ int entryAt(HWND list, const DroppedListState& s, POINT client) {
 
 void onButtonDown(HWND list, DroppedListState& s, POINT at) {
     if (!insideWindow(list, at)) return closeDropDown(s.combo, -1);
-    if (s.bar.press(list, at, scrollTo)) return;
+    if (s.bar.press(list, at, scroller(list))) return;
     const int index = entryAt(list, s, at);
     if (index < 0) return;
     s.pressed = true;
@@ -96,13 +101,13 @@ void onButtonDown(HWND list, DroppedListState& s, POINT at) {
 }
 
 void onMouseMove(HWND list, DroppedListState& s, POINT at) {
-    if (s.bar.tracking()) return s.bar.move(list, at, scrollTo);
+    if (s.bar.tracking()) return s.bar.move(list, at, scroller(list));
     const int index = entryAt(list, s, at);
     if (index >= 0) setHighlight(list, s, index);
 }
 
 void onButtonUp(HWND list, DroppedListState& s, POINT at) {
-    if (s.bar.tracking()) return s.bar.end(list);
+    if (s.bar.tracking()) return s.bar.release(list, at, scroller(list));
     const bool opening = comboOf(s).buttonHeld;
     const bool pressed = s.pressed;
     s.pressed = false;
@@ -134,7 +139,7 @@ LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCPAINT: {
             DefWindowProcA(list, WM_NCPAINT, wParam, lParam);
             HDC dc = GetWindowDC(list);
-            if (GetWindowLongPtrA(list, GWL_STYLE) & WS_VSCROLL) paintBar(list, dc, s.bar.held());
+            s.bar.paint(list, dc);
             ReleaseDC(list, dc);
             return 0;
         }
@@ -155,7 +160,7 @@ LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
             scrollTo(list, s.top - wheelNotches(s.wheelRest, wParam) * kWheelRows);
             return 0;
         case WM_TIMER:
-            if (wParam == BarTracker::kTimerId) s.bar.repeat(list, scrollTo);
+            s.bar.timer(list, wParam, scroller(list));
             return 0;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != list) closeDropDown(s.combo, -1);
@@ -202,7 +207,7 @@ void openDroppedList(HWND list, const RECT& screen, int index) {
 void closeDroppedList(HWND list) {
     DroppedListState* s = user::controlData<DroppedListState>(list);
     if (!s) return;
-    s->bar.end(list);
+    s->bar.cancel(list, scroller(list));
     s->pressed = false;
     ShowWindow(list, SW_HIDE);
 }

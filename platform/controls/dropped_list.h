@@ -14,7 +14,7 @@
 //   window loses the keyboard
 #pragma once
 
-#include "platform/controls/vertical_bar.h"
+#include "platform/controls/standard_scroll_bars.h"
 #include "platform/user/window_manager.h"
 
 namespace controls {
@@ -22,12 +22,14 @@ namespace controls {
 struct ComboBoxState;
 
 struct DroppedListState : user::ControlData {
+    static constexpr UINT_PTR kBarTimer = 0xB0;
+
     HWND combo = nullptr;
     int highlight = -1;
     int top = 0;           // the first row shown; the scroll bar's position
     bool pressed = false;  // a press began on the list's rows
     int wheelRest = 0;
-    BarTracker bar;
+    StandardScrollBars bar{kBarTimer};
 };
 
 // The list shows the entries of its combo box, which outlives it: a combo

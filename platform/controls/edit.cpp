@@ -1,8 +1,885 @@
+// The edit control's window procedure and behaviour: typing, moving the
+// caret and selecting with keys and the mouse, the clipboard and the X11
+// PRIMARY selection, one level of undo, the context menu, the standard
+// scroll bars and the messages programs send to edit fields.
+//
+// Index:
+//   positions and words     previousPosition .. wordAt
+//   selection and editing   select .. applyEdit, replaceSelection, undo
+//   clipboard               copy .. pasteAt
+//   keys                    onKeyDown, onChar
+//   mouse and scroll bars   onLButtonDown .. onMouseWheel
+//   context menu            openContextMenu, onMenuCommand
+//   messages                onNcCreate .. editProc
+//
+// FIXME: a multi-line field without ES_AUTOHSCROLL should wrap words at its
+// right edge, and one without ES_AUTOVSCROLL should refuse lines beyond its
+// height; ES_CENTER, ES_RIGHT, ES_PASSWORD, ES_NUMBER, ES_UPPERCASE and
+// ES_LOWERCASE are not built yet either. The gallery uses none of them.
+#include "platform/controls/edit.h"
+
+#include <climits>
+#include <optional>
+
+#include "platform/controls/clipboard_text.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/popup_menu.h"
+#include "platform/gdi/codepage.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdi.h"
+
+namespace controls::edit {
+namespace {
+
+constexpr UINT_PTR kDragTimer = 1;
+// While the pointer drags a selection outside the text, the text scrolls
+// towards it at this pace.
+constexpr UINT kDragScrollInterval = 50;
+constexpr int kWheelLines = 3;
+
+bool isReadOnly(HWND hwnd) {
+    return styleOf(hwnd) & ES_READONLY;
+}
+
+bool isBreakAt(const EditState& s, size_t pos) {
+    return s.buffer.multiline() && pos + 1 < s.buffer.size() && s.buffer.at(pos) == '\r' &&
+           s.buffer.at(pos + 1) == '\n';
+}
+
+bool hasDisplay() {
+    return user::wm().hasDisplay();
+}
+
+POINT pointOf(LPARAM lParam) {
+    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+// --- Positions and words ---
+
+// A position within the text and never between the CR and the LF of a line
+// break.
+size_t validPosition(const EditState& s, size_t pos) {
+    pos = std::min(pos, s.buffer.size());
+    return pos > 0 && isBreakAt(s, pos - 1) ? pos - 1 : pos;
+}
+
+size_t previousPosition(const EditState& s, size_t pos) {
+    if (pos == 0) return 0;
+    return pos >= 2 && isBreakAt(s, pos - 2) ? pos - 2 : pos - 1;
+}
+
+size_t nextPosition(const EditState& s, size_t pos) {
+    if (pos >= s.buffer.size()) return s.buffer.size();
+    return isBreakAt(s, pos) ? pos + 2 : pos + 1;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Ctrl+Left: to the start of the word before the caret; a line break is a
+// stop of its own.
+size_t wordLeft(const EditState& s, size_t pos) {
+    const size_t start = s.buffer.lineStart(s.buffer.lineOf(pos));
+    if (pos == start) return previousPosition(s, pos);
+    while (pos > start && isSpace(s.buffer.at(pos - 1))) --pos;
+    while (pos > start && !isSpace(s.buffer.at(pos - 1))) --pos;
+    return pos;
+}
+
+// Ctrl+Right: to the start of the next word, or to the end of the line.
+size_t wordRight(const EditState& s, size_t pos) {
+    const size_t end = s.buffer.lineEnd(s.buffer.lineOf(pos));
+    if (pos >= end) return nextPosition(s, pos);
+    while (pos < end && !isSpace(s.buffer.at(pos))) ++pos;
+    while (pos < end && isSpace(s.buffer.at(pos))) ++pos;
+    return pos;
+}
+
+// The word under a position with the spaces after it, or the run of spaces
+// under it, for a double click.
+std::pair<size_t, size_t> wordAt(const EditState& s, size_t pos) {
+    const size_t line = s.buffer.lineOf(pos);
+    const size_t start = s.buffer.lineStart(line), end = s.buffer.lineEnd(line);
+    if (start == end) return {pos, pos};
+    const size_t at = std::min(pos, end - 1);
+    const bool space = isSpace(s.buffer.at(at));
+    size_t from = at, to = at;
+    while (from > start && isSpace(s.buffer.at(from - 1)) == space) --from;
+    while (to < end && isSpace(s.buffer.at(to)) == space) ++to;
+    while (!space && to < end && isSpace(s.buffer.at(to))) ++to;
+    return {from, to};
+}
+
+// --- Selection and editing ---
+
+void invalidateRange(HWND hwnd, const EditState& s, size_t from, size_t to) {
+    invalidateLines(hwnd, s, s.buffer.lineOf(from), s.buffer.lineOf(to));
+}
+
+// Sets the selection, repaints what changed in it and keeps the caret in
+// view.
+void select(HWND hwnd, EditState& s, size_t anchor, size_t caret) {
+    anchor = validPosition(s, anchor);
+    caret = validPosition(s, caret);
+    const size_t oldStart = selectionStart(s), oldEnd = selectionEnd(s);
+    const bool had = hasSelection(s);
+    s.anchor = anchor;
+    s.caret = caret;
+    if (had || hasSelection(s)) {
+        if (had != hasSelection(s) || oldStart != selectionStart(s) || oldEnd != selectionEnd(s))
+            invalidateRange(hwnd, s, std::min(oldStart, selectionStart(s)),
+                            std::max(oldEnd, selectionEnd(s)));
+    }
+    scrollToCaret(hwnd, s);
+}
+
+// Text the user selected becomes the PRIMARY selection, as on every X11
+// desktop, so that a middle click anywhere pastes it.
+void offerPrimary(const EditState& s) {
+    if (!hasSelection(s) || !hasDisplay()) return;
+    user::wm().display().writePrimarySelection(
+        toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
+}
+
+void moveCaret(HWND hwnd, EditState& s, size_t pos, bool extend) {
+    s.goalX = -1;
+    select(hwnd, s, extend ? s.anchor : pos, pos);
+    if (extend) offerPrimary(s);
+}
+
+// Up, Down, PageUp and PageDown keep the caret near the x where the run of
+// vertical moves began.
+void moveVertically(HWND hwnd, EditState& s, long lines, bool extend) {
+    if (s.goalX < 0) s.goalX = xOfPosition(s, s.caret);
+    const long line = static_cast<long>(s.buffer.lineOf(s.caret));
+    const long target = std::clamp<long>(line + lines, 0, static_cast<long>(s.buffer.lineCount()) - 1);
+    if (target == line) return;
+    const size_t pos = positionInLine(s, static_cast<size_t>(target), s.goalX);
+    select(hwnd, s, extend ? s.anchor : pos, pos);
+    if (extend) offerPrimary(s);
+}
+
+void selectAll(HWND hwnd, EditState& s) {
+    select(hwnd, s, 0, s.buffer.size());
+    offerPrimary(s);
+}
+
+void recordUndo(EditState& s, UndoKind kind, size_t pos, std::string removed, size_t inserted) {
+    UndoStep& u = s.undo;
+    const bool typingOn = kind == UndoKind::Typing && u.kind == UndoKind::Typing && removed.empty() &&
+                          pos == u.pos + u.inserted;
+    // Backspace over what was just typed takes it out of the same step.
+    const bool typingBack = kind == UndoKind::Backspace && u.kind == UndoKind::Typing && inserted == 0 &&
+                            removed.size() <= u.inserted && pos + removed.size() == u.pos + u.inserted;
+    const bool backspaceOn = kind == UndoKind::Backspace && u.kind == UndoKind::Backspace && inserted == 0 &&
+                             pos + removed.size() == u.pos;
+    const bool deleteOn =
+        kind == UndoKind::Delete && u.kind == UndoKind::Delete && inserted == 0 && pos == u.pos;
+    if (typingOn) {
+        u.inserted += inserted;
+    } else if (typingBack) {
+        u.inserted -= removed.size();
+    } else if (backspaceOn) {
+        u.removed.insert(0, removed);
+        u.pos = pos;
+    } else if (deleteOn) {
+        u.removed += removed;
+    } else {
+        u = {kind, pos, std::move(removed), inserted};
+    }
+}
+
+// Replaces `count` bytes at `pos` and brings the view up to date.
+void applyEdit(HWND hwnd, EditState& s, size_t pos, size_t count, std::string_view text) {
+    const size_t linesBefore = s.buffer.lineCount();
+    const size_t firstLine = s.buffer.lineOf(pos);
+    s.buffer.replace(pos, count, text);
+    s.anchor = s.caret = pos + text.size();
+    s.goalX = -1;
+    s.modified = true;
+    user::notifyParent(hwnd, EN_UPDATE);
+    const bool sameLines = s.buffer.lineCount() == linesBefore;
+    invalidateLines(hwnd, s, firstLine, sameLines ? s.buffer.lineOf(s.caret) : SIZE_MAX);
+    scrollToCaret(hwnd, s);
+    user::notifyParent(hwnd, EN_CHANGE);
+}
+
+// A single-line field without ES_AUTOHSCROLL takes only what fits in it.
+// Returns whether it cut the text.
+bool fitWidth(HWND hwnd, const EditState& s, std::string& text) {
+    gdi::FontFace& face = faceOf(s);
+    const size_t start = selectionStart(s), end = selectionEnd(s);
+    const RECT r = textRect(hwnd, s);
+    const int kept =
+        measureText(face, s.buffer.substr(0, start) + s.buffer.substr(end, s.buffer.size() - end));
+    int room = r.right - r.left - kept;
+    size_t fits = 0;
+    while (fits < text.size() && (room -= penAfter(face, 0, text[fits])) >= 0) ++fits;
+    if (fits == text.size()) return false;
+    text.resize(fits);
+    return true;
+}
+
+// What the user types, pastes or deletes replaces the selection. The text
+// limit and, without ES_AUTOHSCROLL, the width of a single-line field cut
+// what is inserted, never what is there; the parent hears EN_MAXTEXT then.
+// Returns whether anything changed.
+bool replaceSelection(HWND hwnd, EditState& s, std::string text, UndoKind kind, bool canUndo = true) {
+    const size_t start = selectionStart(s), end = selectionEnd(s);
+    const size_t kept = s.buffer.size() - (end - start);
+    const size_t room = s.limit > kept ? s.limit - kept : 0;
+    bool cut = false;
+    if (text.size() > room) {
+        text.resize(room);
+        cut = true;
+    }
+    if (!s.buffer.multiline() && !(styleOf(hwnd) & ES_AUTOHSCROLL)) cut = fitWidth(hwnd, s, text) || cut;
+    if (cut) {
+        // Half a line break is no use to anyone.
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        user::notifyParent(hwnd, EN_MAXTEXT);
+    }
+    if (text.empty() && start == end) {
+        if (cut) MessageBeep(0);
+        return false;
+    }
+    if (canUndo)
+        recordUndo(s, kind, start, s.buffer.substr(start, end - start), text.size());
+    else
+        s.undo = {};
+    applyEdit(hwnd, s, start, end - start, text);
+    return true;
+}
+
+void type(HWND hwnd, EditState& s, std::string text) {
+    if (isReadOnly(hwnd)) {
+        MessageBeep(0);
+        return;
+    }
+    replaceSelection(hwnd, s, std::move(text), UndoKind::Typing);
+}
+
+void deleteSelection(HWND hwnd, EditState& s) {
+    if (!isReadOnly(hwnd)) replaceSelection(hwnd, s, "", UndoKind::Other);
+}
+
+// Backspace and Delete take the selection, or one character (a line break
+// counts as one) before or after the caret.
+void deleteCharacter(HWND hwnd, EditState& s, bool before) {
+    if (isReadOnly(hwnd)) {
+        MessageBeep(0);
+    } else if (hasSelection(s)) {
+        deleteSelection(hwnd, s);
+    } else if (before ? s.caret > 0 : s.caret < s.buffer.size()) {
+        s.anchor = before ? previousPosition(s, s.caret) : nextPosition(s, s.caret);
+        replaceSelection(hwnd, s, "", before ? UndoKind::Backspace : UndoKind::Delete);
+    }
+}
+
+bool undo(HWND hwnd, EditState& s) {
+    if (s.undo.kind == UndoKind::None || isReadOnly(hwnd)) return false;
+    UndoStep step = std::move(s.undo);
+    std::string current = s.buffer.substr(step.pos, step.inserted);
+    applyEdit(hwnd, s, step.pos, step.inserted, step.removed);
+    s.undo = {UndoKind::Other, step.pos, std::move(current), step.removed.size()};
+    select(hwnd, s, step.pos, step.pos + step.removed.size());
+    return true;
+}
+
+// --- Clipboard ---
+
+void copy(const EditState& s) {
+    if (!hasSelection(s) || !hasDisplay()) return;
+    user::wm().display().writeClipboard(
+        toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
+}
+
+void cut(HWND hwnd, EditState& s) {
+    if (isReadOnly(hwnd) || !hasSelection(s)) return;
+    copy(s);
+    deleteSelection(hwnd, s);
+}
+
+// Text from outside in the field's own form; a single-line field takes the
+// first line only.
+std::string fromOutside(const EditState& s, std::string_view utf8) {
+    std::string text = fromClipboardText(utf8);
+    if (!s.buffer.multiline()) text.resize(std::min(text.size(), text.find('\r')));
+    return text;
+}
+
+void paste(HWND hwnd, EditState& s) {
+    if (isReadOnly(hwnd)) return;
+    std::optional<std::string> clipboard = hasDisplay() ? user::wm().display().readClipboard() : std::nullopt;
+    if (!clipboard) {
+        MessageBeep(0);
+        return;
+    }
+    replaceSelection(hwnd, s, fromOutside(s, *clipboard), UndoKind::Other);
+}
+
+// The middle button pastes the PRIMARY selection where it is clicked.
+void pasteAt(HWND hwnd, EditState& s, POINT point) {
+    if (isReadOnly(hwnd)) return;
+    std::optional<std::string> primary =
+        hasDisplay() ? user::wm().display().readPrimarySelection() : std::nullopt;
+    if (!s.focused) SetFocus(hwnd);
+    const size_t pos = positionAt(hwnd, s, point);
+    select(hwnd, s, pos, pos);
+    if (primary) replaceSelection(hwnd, s, fromOutside(s, *primary), UndoKind::Other);
+}
+
+// --- Context menu ---
+
+void openContextMenu(HWND hwnd, EditState& s, POINT screen) {
+    if (!s.focused) SetFocus(hwnd);
+    if (GetFocus() != hwnd) return;
+    const bool editable = !isReadOnly(hwnd), selected = hasSelection(s);
+    const bool everything = selectionStart(s) == 0 && selectionEnd(s) == s.buffer.size();
+    const bool canPaste = editable && IsClipboardFormatAvailable(CF_TEXT);
+    // The entries and their German names as the classic system shows them;
+    // the ids are the messages that carry them out.
+    s.menu = openPopupMenu(
+        hwnd, screen,
+        {{WM_UNDO, codepage::fromUtf8("&Rückgängig"), editable && s.undo.kind != UndoKind::None},
+         {0, "", false},
+         {WM_CUT, "&Ausschneiden", editable && selected},
+         {WM_COPY, "&Kopieren", selected},
+         {WM_PASTE, codepage::fromUtf8("&Einfügen"), canPaste},
+         {WM_CLEAR, codepage::fromUtf8("&Löschen"), editable && selected},
+         {0, "", false},
+         {EM_SETSEL, "Alles &markieren", !s.buffer.empty() && !everything}});
+}
+
+void openContextMenuAtCaret(HWND hwnd, EditState& s) {
+    POINT at = pointOfPosition(hwnd, s, s.caret);
+    at.y += lineHeight(s);
+    ClientToScreen(hwnd, &at);
+    openContextMenu(hwnd, s, at);
+}
+
+void onMenuCommand(HWND hwnd, EditState& s, UINT id) {
+    if (id == EM_SETSEL)
+        selectAll(hwnd, s);
+    else
+        SendMessageA(hwnd, id, 0, 0);
+}
+
+bool menuOpen(const EditState& s) {
+    return s.menu && IsWindow(s.menu);
+}
+
+// Keys go to the open menu. A key that closes it (Enter, Escape) has already
+// been translated into a character; that character belongs to the menu too
+// and must not reach the text.
+LRESULT passToMenu(HWND hwnd, const EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = SendMessageA(s.menu, msg, wParam, lParam);
+    MSG pending;
+    if (msg != WM_CHAR && !menuOpen(s)) PeekMessageA(&pending, hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
+    return result;
+}
+
+// --- Keys ---
+
+void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool multiline = s.buffer.multiline();
+    const size_t line = s.buffer.lineOf(s.caret);
+    const bool collapse = !shift && !ctrl && hasSelection(s);
+    switch (key) {
+        case VK_LEFT:
+        case VK_UP:
+            if (key == VK_UP && multiline) return moveVertically(hwnd, s, -1, shift);
+            moveCaret(hwnd, s,
+                      collapse ? selectionStart(s)
+                      : ctrl   ? wordLeft(s, s.caret)
+                               : previousPosition(s, s.caret),
+                      shift);
+            break;
+        case VK_RIGHT:
+        case VK_DOWN:
+            if (key == VK_DOWN && multiline) return moveVertically(hwnd, s, 1, shift);
+            moveCaret(hwnd, s,
+                      collapse ? selectionEnd(s)
+                      : ctrl   ? wordRight(s, s.caret)
+                               : nextPosition(s, s.caret),
+                      shift);
+            break;
+        case VK_PRIOR:
+        case VK_NEXT: {
+            if (!multiline) return;
+            const long page = static_cast<long>(visibleLines(hwnd, s)) * (key == VK_PRIOR ? -1 : 1);
+            scrollTo(hwnd, s, static_cast<size_t>(std::max(0L, static_cast<long>(s.firstLine) + page)),
+                     s.scrollX);
+            moveVertically(hwnd, s, page, shift);
+            break;
+        }
+        case VK_HOME:
+            moveCaret(hwnd, s, ctrl ? 0 : s.buffer.lineStart(line), shift);
+            break;
+        case VK_END:
+            moveCaret(hwnd, s, ctrl ? s.buffer.size() : s.buffer.lineEnd(line), shift);
+            break;
+        case VK_DELETE:
+            if (shift)
+                cut(hwnd, s);
+            else
+                deleteCharacter(hwnd, s, false);
+            break;
+        case VK_INSERT:
+            if (ctrl)
+                copy(s);
+            else if (shift)
+                paste(hwnd, s);
+            break;
+        case VK_APPS:
+            openContextMenuAtCaret(hwnd, s);
+            break;
+        default:
+            break;
+    }
+}
+
+// Printable characters are typed; the control characters that
+// TranslateMessage makes of Ctrl+letter are the editing commands.
+void onChar(HWND hwnd, EditState& s, WPARAM ch) {
+    switch (ch) {
+        case 1:  // Ctrl+A
+            selectAll(hwnd, s);
+            break;
+        case 3:  // Ctrl+C
+            copy(s);
+            break;
+        case 22:  // Ctrl+V
+            paste(hwnd, s);
+            break;
+        case 24:  // Ctrl+X
+            cut(hwnd, s);
+            break;
+        case 26:  // Ctrl+Z
+            if (!undo(hwnd, s)) MessageBeep(0);
+            break;
+        case '\b':
+            deleteCharacter(hwnd, s, true);
+            break;
+        case '\r':
+        case '\n':
+            if (s.buffer.multiline()) type(hwnd, s, "\r\n");
+            break;
+        case '\t':
+            if (s.buffer.multiline()) type(hwnd, s, "\t");
+            break;
+        default:
+            if (ch >= 0x20 && ch <= 0xFF && ch != 0x7F) type(hwnd, s, std::string(1, static_cast<char>(ch)));
+            break;
+    }
+}
+
+// --- Mouse and scroll bars ---
+
+bool inClient(HWND hwnd, POINT point) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return PtInRect(&client, point);
+}
+
+void extendDrag(HWND hwnd, EditState& s) {
+    const size_t pos = positionAt(hwnd, s, s.dragPoint);
+    select(hwnd, s, s.anchor, pos);
+}
+
+void onScroll(HWND hwnd, EditState& s, int bar, UINT code, int thumb) {
+    const bool vertical = bar == SB_VERT;
+    if (vertical && !s.buffer.multiline()) return;
+    const long line = vertical ? 1 : faceOf(s).averageCharWidth();
+    const RECT r = textRect(hwnd, s);
+    const long page =
+        vertical ? static_cast<long>(visibleLines(hwnd, s)) : std::max<long>(1, r.right - r.left);
+    const long now = vertical ? static_cast<long>(s.firstLine) : s.scrollX;
+    long target = now;
+    switch (code) {
+        case SB_LINEUP:
+            target = now - line;
+            break;
+        case SB_LINEDOWN:
+            target = now + line;
+            break;
+        case SB_PAGEUP:
+            target = now - page;
+            break;
+        case SB_PAGEDOWN:
+            target = now + page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            target = thumb;
+            break;
+        case SB_TOP:
+            target = 0;
+            break;
+        case SB_BOTTOM:
+            target = LONG_MAX / 2;
+            break;
+        default:
+            return;
+    }
+    target = std::max(0L, target);
+    if (vertical)
+        scrollTo(hwnd, s, static_cast<size_t>(target), s.scrollX);
+    else
+        scrollTo(hwnd, s, s.firstLine, static_cast<int>(std::min<long>(target, INT_MAX)));
+}
+
+// The standard bars ask for scrolling as WM_VSCROLL and WM_HSCROLL do.
+StandardScrollBars::Notify scroller(HWND hwnd, EditState& s) {
+    return [hwnd, &s](int bar, UINT code, int position) { onScroll(hwnd, s, bar, code, position); };
+}
+
+// Ends whatever the held button was doing; a press on a scroll bar ends as
+// when the capture goes, without the release's thumb position.
+void endDrag(HWND hwnd, EditState& s) {
+    s.bars.cancel(hwnd, scroller(hwnd, s));
+    s.drag = Drag::None;
+    KillTimer(hwnd, kDragTimer);
+    if (GetCapture() == hwnd) ReleaseCapture();
+}
+
+void onLButtonDown(HWND hwnd, EditState& s, POINT point, WPARAM keys) {
+    if (!inClient(hwnd, point)) {
+        s.bars.press(hwnd, point, scroller(hwnd, s));
+        return;
+    }
+    if (!s.focused) SetFocus(hwnd);
+    const size_t pos = positionAt(hwnd, s, point);
+    s.goalX = -1;
+    select(hwnd, s, (keys & MK_SHIFT) ? s.anchor : pos, pos);
+    s.drag = Drag::Text;
+    s.dragPoint = point;
+    SetCapture(hwnd);
+}
+
+void onLButtonDblClk(HWND hwnd, EditState& s, POINT point) {
+    if (!inClient(hwnd, point)) {
+        s.bars.press(hwnd, point, scroller(hwnd, s));
+        return;
+    }
+    const auto [from, to] = wordAt(s, positionAt(hwnd, s, point));
+    s.goalX = -1;
+    select(hwnd, s, from, to);
+    offerPrimary(s);
+}
+
+void onMouseMove(HWND hwnd, EditState& s, POINT point) {
+    if (s.bars.tracking()) return s.bars.move(hwnd, point, scroller(hwnd, s));
+    if (s.drag != Drag::Text) return;
+    s.dragPoint = point;
+    extendDrag(hwnd, s);
+    const RECT r = textRect(hwnd, s);
+    if (PtInRect(&r, point))
+        KillTimer(hwnd, kDragTimer);
+    else
+        SetTimer(hwnd, kDragTimer, kDragScrollInterval, nullptr);
+}
+
+void onLButtonUp(HWND hwnd, EditState& s, POINT point) {
+    if (s.bars.tracking()) return s.bars.release(hwnd, point, scroller(hwnd, s));
+    const bool selecting = s.drag == Drag::Text;
+    endDrag(hwnd, s);
+    if (selecting) offerPrimary(s);
+}
+
+void onMouseWheel(HWND hwnd, EditState& s, WPARAM wParam) {
+    const int notches = static_cast<int16_t>(HIWORD(wParam)) / WHEEL_DELTA;
+    const long target = static_cast<long>(s.firstLine) - static_cast<long>(notches) * kWheelLines;
+    scrollTo(hwnd, s, static_cast<size_t>(std::max(0L, target)), s.scrollX);
+}
+
+// --- Messages ---
+
+void measureWith(EditState& s) {
+    gdi::FontFace& face = faceOf(s);
+    s.buffer.setMeasure([&face](std::string_view line) { return measureText(face, line); });
+}
+
+void onNcCreate(HWND hwnd, const CREATESTRUCTA& create) {
+    auto* s = user::createControlData<EditState>(hwnd);
+    s->buffer = EditBuffer((create.style & ES_MULTILINE) != 0);
+    measureWith(*s);
+    if (create.lpszName) s->buffer.assign(create.lpszName);
+}
+
+void onSetText(HWND hwnd, EditState& s, LPCSTR text) {
+    s.buffer.assign(text ? text : "");
+    s.anchor = s.caret = 0;
+    s.firstLine = 0;
+    s.scrollX = 0;
+    s.goalX = -1;
+    s.undo = {};
+    s.modified = false;
+    user::notifyParent(hwnd, EN_UPDATE);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    scrollTo(hwnd, s, 0, 0);
+    user::notifyParent(hwnd, EN_CHANGE);
+}
+
+LRESULT onGetText(const EditState& s, WPARAM count, LPSTR buffer) {
+    if (!buffer || count == 0) return 0;
+    const size_t copied = s.buffer.copyTo(buffer, count - 1);
+    buffer[copied] = '\0';
+    return static_cast<LRESULT>(copied);
+}
+
+// Only a font the drawing layer knows is taken; anything else leaves the
+// field with the system font rather than with a dangling handle.
+void onSetFont(HWND hwnd, EditState& s, HFONT font, bool redraw) {
+    HDC dc = GetDC(hwnd);
+    const bool known = font && SelectObject(dc, font);
+    ReleaseDC(hwnd, dc);
+    s.font = known ? font : nullptr;
+    s.fontId = known ? gdi::fromHandle(font)->fontId : SYSTEM_FONT;
+    measureWith(s);
+    if (s.focused) {
+        CreateCaret(hwnd, nullptr, 1, lineHeight(s));
+        ShowCaret(hwnd);
+    }
+    scrollToCaret(hwnd, s);
+    if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void onSetFocus(HWND hwnd, EditState& s) {
+    s.focused = true;
+    CreateCaret(hwnd, nullptr, 1, lineHeight(s));
+    placeCaret(hwnd, s);
+    ShowCaret(hwnd);
+    if (hasSelection(s)) invalidateRange(hwnd, s, selectionStart(s), selectionEnd(s));
+    user::notifyParent(hwnd, EN_SETFOCUS);
+}
+
+void onKillFocus(HWND hwnd, EditState& s) {
+    s.focused = false;
+    if (menuOpen(s)) DestroyWindow(s.menu);
+    endDrag(hwnd, s);
+    DestroyCaret();
+    if (hasSelection(s)) invalidateRange(hwnd, s, selectionStart(s), selectionEnd(s));
+    user::notifyParent(hwnd, EN_KILLFOCUS);
+}
+
+// A multi-line field with ES_WANTRETURN keeps Enter; Tab always goes to the
+// dialog keyboard. While the context menu is open every key belongs to it.
+LRESULT dialogCode(HWND hwnd, const EditState& s, const MSG* msg) {
+    LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    const bool enter = msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN;
+    if (menuOpen(s) || (enter && s.buffer.multiline() && (styleOf(hwnd) & ES_WANTRETURN)))
+        code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+LRESULT onGetSel(const EditState& s, WPARAM start, LPARAM end) {
+    const size_t from = selectionStart(s), to = selectionEnd(s);
+    if (start) *reinterpret_cast<DWORD*>(start) = static_cast<DWORD>(from);
+    if (end) *reinterpret_cast<DWORD*>(end) = static_cast<DWORD>(to);
+    return from > 0xFFFF || to > 0xFFFF ? -1 : static_cast<LRESULT>(MAKELONG(from, to));
+}
+
+// A start of -1 removes the selection; an end of -1 means the end of the
+// text. The start is the anchor and the end is where the caret goes.
+void onSetSel(HWND hwnd, EditState& s, WPARAM start, LPARAM end) {
+    const auto from = static_cast<intptr_t>(start), to = static_cast<intptr_t>(end);
+    if (from < 0) return select(hwnd, s, s.caret, s.caret);
+    s.goalX = -1;
+    select(hwnd, s, static_cast<size_t>(from), to < 0 ? s.buffer.size() : static_cast<size_t>(to));
+}
+
+void onSetReadOnly(HWND hwnd, bool readOnly) {
+    const DWORD style = styleOf(hwnd);
+    SetWindowLongPtrA(hwnd, GWL_STYLE, readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY));
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+LRESULT onEditMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case EM_GETSEL:
+            return onGetSel(s, wParam, lParam);
+        case EM_SETSEL:
+            onSetSel(hwnd, s, wParam, lParam);
+            return 0;
+        case EM_REPLACESEL:
+            replaceSelection(hwnd, s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", UndoKind::Other,
+                             wParam != 0);
+            return 0;
+        case EM_SETREADONLY:
+            onSetReadOnly(hwnd, wParam != 0);
+            return TRUE;
+        case EM_LIMITTEXT:
+            s.limit = wParam ? static_cast<size_t>(wParam) : EditBuffer::kMaxSize;
+            return 0;
+        case EM_GETLIMITTEXT:
+            return static_cast<LRESULT>(s.limit);
+        case EM_CANUNDO:
+            return s.undo.kind != UndoKind::None;
+        case EM_UNDO:
+            return undo(hwnd, s);
+        case EM_EMPTYUNDOBUFFER:
+            s.undo = {};
+            return 0;
+        case EM_GETMODIFY:
+            return s.modified;
+        case EM_SETMODIFY:
+            s.modified = wParam != 0;
+            return 0;
+        case EM_GETLINECOUNT:
+            return static_cast<LRESULT>(s.buffer.lineCount());
+        case EM_LINEFROMCHAR:
+            return static_cast<LRESULT>(s.buffer.lineOf(
+                static_cast<intptr_t>(wParam) < 0 ? s.caret : std::min<size_t>(wParam, s.buffer.size())));
+        case EM_LINEINDEX: {
+            const size_t line = static_cast<intptr_t>(wParam) < 0 ? s.buffer.lineOf(s.caret) : wParam;
+            return line < s.buffer.lineCount() ? static_cast<LRESULT>(s.buffer.lineStart(line)) : -1;
+        }
+        case EM_SCROLLCARET:
+            scrollToCaret(hwnd, s);
+            return TRUE;
+        default:
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        onNcCreate(hwnd, *reinterpret_cast<CREATESTRUCTA*>(lParam));
+        return TRUE;
+    }
+    auto* s = user::controlData<EditState>(hwnd);
+    if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    switch (msg) {
+        case WM_SIZE:
+            scrollTo(hwnd, *s, s->firstLine, s->scrollX);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_PAINT:
+            paintClient(hwnd, *s);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCPAINT:
+            DefWindowProcA(hwnd, msg, wParam, lParam);
+            paintFrame(hwnd, *s);
+            return 0;
+        case WM_ENABLE:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_SETTEXT:
+            onSetText(hwnd, *s, reinterpret_cast<LPCSTR>(lParam));
+            return TRUE;
+        case WM_GETTEXT:
+            return onGetText(*s, wParam, reinterpret_cast<LPSTR>(lParam));
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(s->buffer.size());
+        case WM_SETFONT:
+            onSetFont(hwnd, *s, reinterpret_cast<HFONT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)) != 0);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s->font);
+        case WM_SETFOCUS:
+            onSetFocus(hwnd, *s);
+            return 0;
+        case WM_KILLFOCUS:
+            onKillFocus(hwnd, *s);
+            return 0;
+        case WM_GETDLGCODE:
+            return dialogCode(hwnd, *s, reinterpret_cast<const MSG*>(lParam));
+        case WM_KEYDOWN:
+            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            onKeyDown(hwnd, *s, wParam);
+            return 0;
+        case WM_CHAR:
+            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            onChar(hwnd, *s, wParam);
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+                openContextMenuAtCaret(hwnd, *s);
+                return 0;
+            }
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        case WM_LBUTTONDOWN:
+            onLButtonDown(hwnd, *s, pointOf(lParam), wParam);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            onLButtonDblClk(hwnd, *s, pointOf(lParam));
+            return 0;
+        case WM_MOUSEMOVE:
+            onMouseMove(hwnd, *s, pointOf(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            onLButtonUp(hwnd, *s, pointOf(lParam));
+            return 0;
+        case WM_MBUTTONDOWN:
+            if (inClient(hwnd, pointOf(lParam))) pasteAt(hwnd, *s, pointOf(lParam));
+            return 0;
+        case WM_RBUTTONUP: {
+            POINT at = pointOf(lParam);
+            if (!inClient(hwnd, at)) return 0;
+            ClientToScreen(hwnd, &at);
+            openContextMenu(hwnd, *s, at);
+            return 0;
+        }
+        case WM_MOUSEWHEEL:
+            if (!s->buffer.multiline()) return DefWindowProcA(hwnd, msg, wParam, lParam);
+            onMouseWheel(hwnd, *s, wParam);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kDragTimer && s->drag == Drag::Text) extendDrag(hwnd, *s);
+            s->bars.timer(hwnd, wParam, scroller(hwnd, *s));
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != hwnd && (s->drag != Drag::None || s->bars.tracking()))
+                endDrag(hwnd, *s);
+            return 0;
+        case WM_CANCELMODE:
+            endDrag(hwnd, *s);
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            onScroll(hwnd, *s, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam),
+                     static_cast<int16_t>(HIWORD(wParam)));
+            return 0;
+        case WM_COMMAND:
+            if (lParam == 0) onMenuCommand(hwnd, *s, LOWORD(wParam));
+            return 0;
+        case WM_UNDO:
+            return undo(hwnd, *s);
+        case WM_CUT:
+            cut(hwnd, *s);
+            return 0;
+        case WM_COPY:
+            copy(*s);
+            return 0;
+        case WM_PASTE:
+            paste(hwnd, *s);
+            return 0;
+        case WM_CLEAR:
+            deleteSelection(hwnd, *s);
+            return 0;
+        default:
+            return onEditMessage(hwnd, *s, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+}  // namespace controls::edit
 
 namespace controls {
 
-// FIXME: the real control replaces this plain window.
-void registerEditClass() { registerPlainClass("EDIT"); }
+void registerEditClass() {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = edit::editProc;
+    wc.lpszClassName = "EDIT";
+    RegisterClassA(&wc);
+    registerPopupMenuClass();
+}
 
 }  // namespace controls

@@ -76,6 +76,11 @@ void scrollTo(HWND hwnd, int position) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// The bar's scroll codes move the rows, as WM_VSCROLL would.
+StandardScrollBars::Notify scroller(HWND hwnd) {
+    return [hwnd](int, UINT code, int position) { scrollTo(hwnd, scrolledTop(hwnd, code, position)); };
+}
+
 // Without LBS_NOINTEGRALHEIGHT the list is exactly as high as the whole rows
 // that fit into the height it was given, so that no row is cut off.
 void fitHeight(HWND hwnd, ListBoxState& s) {
@@ -147,10 +152,7 @@ void goTo(HWND hwnd, ListBoxState& s, int index) {
 // ---- Input ----
 
 void onButtonDown(HWND hwnd, ListBoxState& s, POINT at, bool twice) {
-    if (s.bar.press(hwnd, at, scrollTo)) {
-        if (s.bar.tracking()) SetCapture(hwnd);
-        return;
-    }
+    if (s.bar.press(hwnd, at, scroller(hwnd))) return;
     SetFocus(hwnd);
     const RECT client = clientOf(hwnd);
     if (!PtInRect(&client, at)) return;
@@ -162,12 +164,6 @@ void onButtonDown(HWND hwnd, ListBoxState& s, POINT at, bool twice) {
         multiple(hwnd) ? setSelected(hwnd, s, index, !s.entries[index].selected) : selectOnly(hwnd, s, index);
     if (changed) notify(hwnd, LBN_SELCHANGE);
     if (twice) notify(hwnd, LBN_DBLCLK);
-}
-
-void endBarTracking(HWND hwnd, ListBoxState& s) {
-    if (!s.bar.tracking()) return;
-    s.bar.end(hwnd);
-    if (GetCapture() == hwnd) ReleaseCapture();
 }
 
 void onKeyDown(HWND hwnd, ListBoxState& s, WPARAM vk) {
@@ -422,17 +418,19 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             onButtonDown(hwnd, s, at, msg == WM_LBUTTONDBLCLK);
             return 0;
         case WM_MOUSEMOVE:
-            if (s.bar.tracking()) s.bar.move(hwnd, at, scrollTo);
+            s.bar.move(hwnd, at, scroller(hwnd));
             return 0;
         case WM_LBUTTONUP:
+            s.bar.release(hwnd, at, scroller(hwnd));
+            return 0;
         case WM_CANCELMODE:
-            endBarTracking(hwnd, s);
+            s.bar.cancel(hwnd, scroller(hwnd));
             return 0;
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd) s.bar.end(hwnd);
+            if (reinterpret_cast<HWND>(lParam) != hwnd) s.bar.cancel(hwnd, scroller(hwnd));
             return 0;
         case WM_TIMER:
-            if (wParam == BarTracker::kTimerId) s.bar.repeat(hwnd, scrollTo);
+            s.bar.timer(hwnd, wParam, scroller(hwnd));
             return 0;
         case WM_MOUSEWHEEL:
             scrollTo(hwnd, s.top - wheelNotches(s.wheelRest, wParam) * kWheelRows);

@@ -9,12 +9,14 @@
 #pragma once
 
 #include "platform/controls/sorted_items.h"
-#include "platform/controls/vertical_bar.h"
+#include "platform/controls/standard_scroll_bars.h"
 #include "platform/user/window_manager.h"
 
 namespace controls {
 
 struct ListBoxState : user::ControlData {
+    static constexpr UINT_PTR kBarTimer = 0xB0;
+
     EntryList entries;
     HFONT font = nullptr;
     int rowHeight = 1;
@@ -25,7 +27,7 @@ struct ListBoxState : user::ControlData {
     bool scrollBarAllowed = false;  // created with WS_VSCROLL
     bool focused = false;
     int wheelRest = 0;
-    BarTracker bar;
+    StandardScrollBars bar{kBarTimer};
 };
 
 // Paints the rows over the whole client area.

@@ -18,7 +18,7 @@ void paintListBox(HWND hwnd, const ListBoxState& s, HDC dc) {
 }
 
 void paintListBoxFrame(HWND hwnd, const ListBoxState& s, HDC windowDc) {
-    if (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_VSCROLL) paintBar(hwnd, windowDc, s.bar.held());
+    s.bar.paint(hwnd, windowDc);
 }
 
 }  // namespace controls

@@ -34,6 +34,27 @@ int topShowing(int index, int top, int visible) {
     return top;
 }
 
+int scrolledTop(HWND hwnd, UINT code, int position) {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, SB_VERT, &info);
+    const int page = std::max(1, static_cast<int>(info.nPage));
+    switch (code) {
+        case SB_LINEUP:
+            return info.nPos - 1;
+        case SB_LINEDOWN:
+            return info.nPos + 1;
+        case SB_PAGEUP:
+            return info.nPos - page;
+        case SB_PAGEDOWN:
+            return info.nPos + page;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            return position;
+        default:
+            return info.nPos;
+    }
+}
+
 int wheelNotches(int& rest, WPARAM wParam) {
     rest += static_cast<int16_t>(HIWORD(wParam));
     const int notches = rest / WHEEL_DELTA;

@@ -31,6 +31,11 @@ RECT rowRect(const RECT& client, int index, int top, int rowHeight);
 // starting from `top`.
 int topShowing(int index, int top, int visible);
 
+// The first row a scroll code from the window's vertical bar asks for: a
+// row per line, the bar's page per page, the thumb's position as it is. The
+// list keeps it within its entries.
+int scrolledTop(HWND hwnd, UINT code, int position);
+
 // Keeps wheel turns that are smaller than a notch until they add up; turns
 // the rest into whole notches, positive away from the user.
 int wheelNotches(int& rest, WPARAM wParam);

@@ -9,12 +9,15 @@ public:
         return CWnd::Create("msctls_updown32", nullptr, style, rect, parent, id);
     }
     CWnd* SetBuddy(CWnd* buddy) {
-        return FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
+        return FromHandle(reinterpret_cast<HWND>(
+            SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
     }
     void SetRange(short lower, short upper) {
         SendMessage(UDM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(upper), static_cast<WORD>(lower)));
     }
-    int SetPos(int pos) { return static_cast<int>(SendMessage(UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(pos), 0))); }
+    int SetPos(int pos) {
+        return static_cast<int>(SendMessage(UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(pos), 0)));
+    }
     int GetPos() const { return static_cast<int>(SendMessage(UDM_GETPOS)); }
 };
 

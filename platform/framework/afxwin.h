@@ -118,38 +118,49 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                      \
-protected:                                         \
-    static const AFX_MSGMAP* GetThisMessageMap();  \
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                    \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                               \
-        using ThisClass = theClass;                                                 \
-        using TheBaseClass = baseClass;                                             \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)          \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { \
+        return GetThisMessageMap();                     \
+    }                                                   \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {   \
+        using ThisClass = theClass;                     \
+        using TheBaseClass = baseClass;                 \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                               \
-    {0, 0, 0, 0, nullptr}                                                                   \
-    }                                                                                   \
-    ;                                                                                   \
+#define END_MESSAGE_MAP()                                                                     \
+    { 0, 0, 0, 0, nullptr }                                                                   \
+    }                                                                                         \
+    ;                                                                                         \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, _messageEntries}; \
-    return &messageMap;                                                                 \
+    return &messageMap;                                                                       \
     }
 
-#define ON_WM_PAINT() \
-    {WM_PAINT, 0, 0, 0, [](CWnd* w, WPARAM, LPARAM) -> LRESULT { static_cast<ThisClass*>(w)->OnPaint(); return 0; }},
-#define ON_WM_CLOSE() \
-    {WM_CLOSE, 0, 0, 0, [](CWnd* w, WPARAM, LPARAM) -> LRESULT { static_cast<ThisClass*>(w)->OnClose(); return 0; }},
-#define ON_WM_HSCROLL()                                                                         \
-    {WM_HSCROLL, 0, 0, 0, [](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {                        \
-         static_cast<ThisClass*>(w)->OnHScroll(LOWORD(wp), HIWORD(wp),                          \
-                                               CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lp))); \
-         return 0;                                                                              \
+#define ON_WM_PAINT()                                            \
+    {WM_PAINT, 0, 0, 0, [](CWnd* w, WPARAM, LPARAM) -> LRESULT { \
+         static_cast<ThisClass*>(w)->OnPaint();                  \
+         return 0;                                               \
      }},
-#define ON_CONTROL(code, id, memberFxn)                                                    \
-    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id),    \
-     [](CWnd* w, WPARAM, LPARAM) -> LRESULT { static_cast<ThisClass*>(w)->memberFxn(); return 0; }},
+#define ON_WM_CLOSE()                                            \
+    {WM_CLOSE, 0, 0, 0, [](CWnd* w, WPARAM, LPARAM) -> LRESULT { \
+         static_cast<ThisClass*>(w)->OnClose();                  \
+         return 0;                                               \
+     }},
+#define ON_WM_HSCROLL()                                                                                \
+    {WM_HSCROLL, 0, 0, 0, [](CWnd* w, WPARAM wp, LPARAM lp) -> LRESULT {                               \
+         static_cast<ThisClass*>(w)->OnHScroll(LOWORD(wp), HIWORD(wp),                                 \
+                                               CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lp))); \
+         return 0;                                                                                     \
+     }},
+#define ON_CONTROL(code, id, memberFxn)                                                 \
+    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
+     [](CWnd* w, WPARAM, LPARAM) -> LRESULT {                                           \
+         static_cast<ThisClass*>(w)->memberFxn();                                       \
+         return 0;                                                                      \
+     }},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 
 // ---- Windows ----------------------------------------------------------------
@@ -207,7 +218,9 @@ protected:
     virtual const AFX_MSGMAP* GetMessageMap() const { return GetThisMessageMap(); }
     static const AFX_MSGMAP* GetThisMessageMap();
     BOOL OnWndMsg(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-    LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) { return ::DefWindowProcA(m_hWnd, msg, wParam, lParam); }
+    LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+        return ::DefWindowProcA(m_hWnd, msg, wParam, lParam);
+    }
 
 private:
     void OnNcDestroy(WPARAM wParam, LPARAM lParam);
@@ -219,8 +232,9 @@ private:
 class CFrameWnd : public CWnd {
 public:
     CFrameWnd() = default;
-    BOOL Create(LPCSTR className, LPCSTR title, DWORD style = WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
-                CWnd* parent = nullptr, LPCSTR menuName = nullptr, DWORD exStyle = 0, void* context = nullptr);
+    BOOL Create(LPCSTR className, LPCSTR title, DWORD style = WS_OVERLAPPEDWINDOW,
+                const RECT& rect = rectDefault, CWnd* parent = nullptr, LPCSTR menuName = nullptr,
+                DWORD exStyle = 0, void* context = nullptr);
 
     static const RECT rectDefault;
 
@@ -273,13 +287,20 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create("COMBOBOX", nullptr, style, rect, parent, id);
     }
-    int AddString(LPCSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
-    int SetItemData(int index, DWORD_PTR data) {
-        return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+    int AddString(LPCSTR text) {
+        return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
     }
-    int SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+    int SetItemData(int index, DWORD_PTR data) {
+        return static_cast<int>(
+            SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+    }
+    int SetCurSel(int index) {
+        return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)));
+    }
     int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
-    int GetLBTextLen(int index) const { return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index))); }
+    int GetLBTextLen(int index) const {
+        return static_cast<int>(SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index)));
+    }
     void GetLBText(int index, CString& text) const;
 };
 
@@ -288,15 +309,21 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create("LISTBOX", nullptr, style, rect, parent, id);
     }
-    int AddString(LPCSTR text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+    int AddString(LPCSTR text) {
+        return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    }
     int SetItemData(int index, DWORD_PTR data) {
-        return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+        return static_cast<int>(
+            SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
     }
     int GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
     int GetSelItems(int maxItems, int* indexes) const {
-        return static_cast<int>(SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(maxItems), reinterpret_cast<LPARAM>(indexes)));
+        return static_cast<int>(
+            SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(maxItems), reinterpret_cast<LPARAM>(indexes)));
     }
-    int GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
+    int GetTextLen(int index) const {
+        return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index)));
+    }
     void GetText(int index, CString& text) const;
 };
 

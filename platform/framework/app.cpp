@@ -17,15 +17,21 @@ std::string nameWithoutExtension(LPCSTR path) {
 
 }  // namespace
 
-CWinApp::CWinApp(LPCSTR appName) : m_appName(appName ? appName : "") { g_app = this; }
+CWinApp::CWinApp(LPCSTR appName) : m_appName(appName ? appName : "") {
+    g_app = this;
+}
 
 CWinApp::~CWinApp() {
     if (g_app == this) g_app = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
-CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
 
 // The target window and its parents up to the main window each get a look
 // at the message before it is translated and dispatched.
@@ -39,9 +45,13 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
     return FALSE;
 }
 
-BOOL CWinApp::OnIdle(LONG) { return FALSE; }
+BOOL CWinApp::OnIdle(LONG) {
+    return FALSE;
+}
 
-int CWinApp::ExitInstance() { return 0; }
+int CWinApp::ExitInstance() {
+    return 0;
+}
 
 // Idle processing runs once each time the queue runs dry; then the loop
 // blocks in GetMessage until the display has something, using no CPU.

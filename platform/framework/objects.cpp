@@ -31,8 +31,10 @@ LPSTR CString::GetBuffer(int length) {
 }
 
 void CString::ReleaseBuffer(int length) {
-    if (length < 0) m_text.resize(std::strlen(m_text.c_str()));
-    else m_text.resize(static_cast<size_t>(length));
+    if (length < 0)
+        m_text.resize(std::strlen(m_text.c_str()));
+    else
+        m_text.resize(static_cast<size_t>(length));
 }
 
 BOOL CGdiObject::DeleteObject() {

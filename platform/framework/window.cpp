@@ -84,7 +84,9 @@ BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& 
                     rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, id);
 }
 
-BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+BOOL CWnd::DestroyWindow() {
+    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
+}
 
 void CWnd::GetWindowText(CString& text) const {
     const int length = ::GetWindowTextLengthA(m_hWnd);
@@ -102,7 +104,9 @@ void CWnd::SetFont(CFont* font, BOOL redraw) {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font->m_hObject : nullptr), redraw);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
@@ -176,8 +180,8 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& 
     }
     const bool useDefault = rect.left == CW_USEDEFAULT;
     return CreateEx(exStyle | WS_EX_CLIENTEDGE, className, title, style, rect.left, rect.top,
-                    useDefault ? CW_USEDEFAULT : rect.right - rect.left, useDefault ? 0 : rect.bottom - rect.top,
-                    parent ? parent->m_hWnd : nullptr, 0);
+                    useDefault ? CW_USEDEFAULT : rect.right - rect.left,
+                    useDefault ? 0 : rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, 0);
 }
 
 // Closing the main window hides it first, so the desktop sees it go at once,

@@ -32,8 +32,8 @@ std::array<GdiObject, DEFAULT_GUI_FONT + 1>& stockObjects() {
         o[WHITE_PEN] = makeStock(ObjectKind::Pen, RGB(255, 255, 255));
         o[BLACK_PEN] = makeStock(ObjectKind::Pen, RGB(0, 0, 0));
         o[NULL_PEN] = makeStock(ObjectKind::Pen, 0, true);
-        for (int font : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
-                         DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT})
+        for (int font : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
+                         SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT})
             o[font] = makeStock(ObjectKind::Font, 0, false, font);
         // 9 and 15 are not stock objects; they stay kind Brush with null set
         // so that selecting them draws nothing.
@@ -56,7 +56,9 @@ bool isStock(HGDIOBJ handle) {
     return object >= stock.data() && object < stock.data() + stock.size();
 }
 
-bool isKnown(HGDIOBJ handle) { return handle && (isStock(handle) || createdObjects().count(fromHandle(handle))); }
+bool isKnown(HGDIOBJ handle) {
+    return handle && (isStock(handle) || createdObjects().count(fromHandle(handle)));
+}
 
 display::Rect intersect(const display::Rect& a, const display::Rect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -117,24 +119,24 @@ void putPixel(DeviceContext& dc, int x, int y, COLORREF color) {
 
 COLORREF systemColor(int index) {
     switch (index) {
-    case COLOR_WINDOW:
-    case COLOR_BTNHIGHLIGHT:
-    case COLOR_HIGHLIGHTTEXT:
-        return RGB(255, 255, 255);
-    case COLOR_HIGHLIGHT:
-        return RGB(0, 0, 128);
-    case COLOR_BTNSHADOW:
-    case COLOR_GRAYTEXT:
-        return RGB(128, 128, 128);
-    case COLOR_3DDKSHADOW:
-    case COLOR_WINDOWTEXT:
-    case COLOR_BTNTEXT:
-        return RGB(0, 0, 0);
-    case COLOR_3DLIGHT:
-    case COLOR_BTNFACE:
-    case COLOR_SCROLLBAR:
-    default:
-        return RGB(192, 192, 192);
+        case COLOR_WINDOW:
+        case COLOR_BTNHIGHLIGHT:
+        case COLOR_HIGHLIGHTTEXT:
+            return RGB(255, 255, 255);
+        case COLOR_HIGHLIGHT:
+            return RGB(0, 0, 128);
+        case COLOR_BTNSHADOW:
+        case COLOR_GRAYTEXT:
+            return RGB(128, 128, 128);
+        case COLOR_3DDKSHADOW:
+        case COLOR_WINDOWTEXT:
+        case COLOR_BTNTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_3DLIGHT:
+        case COLOR_BTNFACE:
+        case COLOR_SCROLLBAR:
+        default:
+            return RGB(192, 192, 192);
     }
 }
 
@@ -190,7 +192,8 @@ HPEN CreatePen(int style, int, COLORREF color) {
 HBRUSH GetSysColorBrush(int index) {
     static std::array<GdiObject, COLOR_3DLIGHT + 1> brushes = [] {
         std::array<GdiObject, COLOR_3DLIGHT + 1> b{};
-        for (int i = 0; i <= COLOR_3DLIGHT; ++i) b[i] = gdi::makeStock(gdi::ObjectKind::Brush, gdi::systemColor(i));
+        for (int i = 0; i <= COLOR_3DLIGHT; ++i)
+            b[i] = gdi::makeStock(gdi::ObjectKind::Brush, gdi::systemColor(i));
         return b;
     }();
     if (index < 0 || index > COLOR_3DLIGHT) return nullptr;
@@ -203,7 +206,9 @@ HBRUSH GetSysColorBrush(int index) {
     return gdi::toHandle(&brushes[index]);
 }
 
-DWORD GetSysColor(int index) { return gdi::systemColor(index); }
+DWORD GetSysColor(int index) {
+    return gdi::systemColor(index);
+}
 
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     if (!handle || !rect || !gdi::isKnown(brush)) return 0;
@@ -235,7 +240,8 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     const GdiObject* brush = dc.state.brush;
     const bool outline = pen && !pen->null;
     if (brush && !brush->null) {
-        RECT inside = outline ? RECT{left + 1, top + 1, right - 1, bottom - 1} : RECT{left, top, right - 1, bottom - 1};
+        RECT inside =
+            outline ? RECT{left + 1, top + 1, right - 1, bottom - 1} : RECT{left, top, right - 1, bottom - 1};
         gdi::fillSolid(dc, inside, brush->color);
     }
     if (outline) {
@@ -317,10 +323,14 @@ BOOL DrawEdge(HDC handle, RECT* rect, UINT edge, UINT flags) {
     };
     const COLORREF white = gdi::systemColor(COLOR_BTNHIGHLIGHT), light = gdi::systemColor(COLOR_3DLIGHT),
                    shadow = gdi::systemColor(COLOR_BTNSHADOW), dark = gdi::systemColor(COLOR_3DDKSHADOW);
-    if (edge & BDR_RAISEDOUTER) ring(light, dark);
-    else if (edge & BDR_SUNKENOUTER) ring(shadow, white);
-    if (edge & BDR_RAISEDINNER) ring(white, shadow);
-    else if (edge & BDR_SUNKENINNER) ring(dark, light);
+    if (edge & BDR_RAISEDOUTER)
+        ring(light, dark);
+    else if (edge & BDR_SUNKENOUTER)
+        ring(shadow, white);
+    if (edge & BDR_RAISEDINNER)
+        ring(white, shadow);
+    else if (edge & BDR_SUNKENINNER)
+        ring(dark, light);
     if (flags & BF_ADJUST) *rect = r;
     return TRUE;
 }
@@ -372,8 +382,8 @@ int SetBkMode(HDC handle, int mode) {
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     if (!handle) return 0;
     auto& s = gdi::fromHandle(handle)->state;
-    s.clip = gdi::intersect(s.clip, display::Rect{left + s.originX, top + s.originY, right + s.originX,
-                                                  bottom + s.originY});
+    s.clip = gdi::intersect(
+        s.clip, display::Rect{left + s.originX, top + s.originY, right + s.originX, bottom + s.originY});
     return s.clip.empty() ? 1 : 2;
 }
 
@@ -423,7 +433,9 @@ BOOL PtInRect(const RECT* rect, POINT p) {
     return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
 }
 
-BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+BOOL IsRectEmpty(const RECT* rect) {
+    return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
+}
 
 BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
     if (!out || !a || !b) return FALSE;

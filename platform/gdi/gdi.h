@@ -22,15 +22,21 @@ struct GdiObject {
     int fontId = 0;  // which of the stock fonts; the text code loads it on first use
 };
 
-inline GdiObject* fromHandle(HGDIOBJ handle) { return reinterpret_cast<GdiObject*>(handle); }
-inline HGDIOBJ toHandle(GdiObject* object) { return reinterpret_cast<HGDIOBJ>(object); }
+inline GdiObject* fromHandle(HGDIOBJ handle) {
+    return reinterpret_cast<GdiObject*>(handle);
+}
+inline HGDIOBJ toHandle(GdiObject* object) {
+    return reinterpret_cast<HGDIOBJ>(object);
+}
 
 // 0x00RRGGBB pixels of the framebuffer from a COLORREF (0x00BBGGRR).
 inline uint32_t toPixel(COLORREF c) {
     return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
            GetBValue(c);
 }
-inline COLORREF fromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+inline COLORREF fromPixel(uint32_t p) {
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
 
 struct DcState {
     int originX = 0, originY = 0;  // where logical (0, 0) lies in the bitmap
@@ -50,8 +56,12 @@ struct DeviceContext {
     std::vector<DcState> saved;
 };
 
-inline DeviceContext* fromHandle(HDC handle) { return reinterpret_cast<DeviceContext*>(handle); }
-inline HDC toHandle(DeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
+inline DeviceContext* fromHandle(HDC handle) {
+    return reinterpret_cast<DeviceContext*>(handle);
+}
+inline HDC toHandle(DeviceContext* dc) {
+    return reinterpret_cast<HDC>(dc);
+}
 
 // Makes a device context over a bitmap, with logical (0, 0) at the given
 // origin and drawing clipped to the clip rectangle (bitmap pixels), and the

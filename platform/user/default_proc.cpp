@@ -27,55 +27,56 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     user::Window* w = wm().find(hwnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_NCCREATE: {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        if (create && create->lpszName) w->text = create->lpszName;
-        return TRUE;
-    }
-    case WM_SETTEXT:
-        user::defaultSetText(*w, reinterpret_cast<LPCSTR>(lParam));
-        return TRUE;
-    case WM_GETTEXT:
-        return user::defaultGetText(*w, wParam, reinterpret_cast<LPSTR>(lParam));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(w->text.size());
-    case WM_ERASEBKGND:
-        eraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_NCPAINT: {
-        HDC dc = GetWindowDC(hwnd);
-        user::drawDefaultFrame(hwnd, dc);
-        ReleaseDC(hwnd, dc);
-        return 0;
-    }
-    case WM_NCHITTEST:
-        return HTCLIENT;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_SYSKEYDOWN:
-        // Alt+F4 closes the top-level window, whichever child has the focus.
-        if (wParam == VK_F4 && (lParam & (1 << 29))) PostMessageA(rootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    case WM_MOUSEWHEEL:
-        // Unhandled wheel turns go to the parent, which may scroll.
-        if (w->style & WS_CHILD) return SendMessageA(w->parent, msg, wParam, lParam);
-        return 0;
-    case WM_GETDLGCODE:
-        return 0;
-    case WM_SETCURSOR:
-    case WM_MOUSEACTIVATE:
-        return 0;
-    default:
-        return 0;
+        case WM_NCCREATE: {
+            auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+            if (create && create->lpszName) w->text = create->lpszName;
+            return TRUE;
+        }
+        case WM_SETTEXT:
+            user::defaultSetText(*w, reinterpret_cast<LPCSTR>(lParam));
+            return TRUE;
+        case WM_GETTEXT:
+            return user::defaultGetText(*w, wParam, reinterpret_cast<LPSTR>(lParam));
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
+        case WM_ERASEBKGND:
+            eraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_NCPAINT: {
+            HDC dc = GetWindowDC(hwnd);
+            user::drawDefaultFrame(hwnd, dc);
+            ReleaseDC(hwnd, dc);
+            return 0;
+        }
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_SYSKEYDOWN:
+            // Alt+F4 closes the top-level window, whichever child has the focus.
+            if (wParam == VK_F4 && (lParam & (1 << 29)))
+                PostMessageA(rootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_MOUSEWHEEL:
+            // Unhandled wheel turns go to the parent, which may scroll.
+            if (w->style & WS_CHILD) return SendMessageA(w->parent, msg, wParam, lParam);
+            return 0;
+        case WM_GETDLGCODE:
+            return 0;
+        case WM_SETCURSOR:
+        case WM_MOUSEACTIVATE:
+            return 0;
+        default:
+            return 0;
     }
 }

@@ -42,7 +42,9 @@ HWND stepAround(const std::vector<HWND>& items, HWND from, bool previous, Accept
     return from;
 }
 
-bool hasStyle(HWND hwnd, DWORD style) { return wm().find(hwnd)->style & style; }
+bool hasStyle(HWND hwnd, DWORD style) {
+    return wm().find(hwnd)->style & style;
+}
 
 LRESULT dialogCode(const MSG& msg) {
     return SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
@@ -61,7 +63,8 @@ void moveFocus(HWND to) {
 }
 
 void pressButton(HWND dialog, int id, HWND button) {
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
 }
 
 bool handleKeyDown(HWND dialog, MSG& msg) {
@@ -69,38 +72,39 @@ bool handleKeyDown(HWND dialog, MSG& msg) {
     if (code & DLGC_WANTMESSAGE) return false;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (msg.wParam) {
-    case VK_TAB:
-        if (code & DLGC_WANTTAB) return false;
-        moveFocus(GetNextDlgTabItem(dialog, GetFocus(), shift));
-        return true;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN: {
-        if (code & DLGC_WANTARROWS) return false;
-        const bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
-        HWND next = GetNextDlgGroupItem(dialog, GetFocus(), back);
-        if (!next || next == GetFocus()) return true;
-        moveFocus(next);
-        if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
-        return true;
-    }
-    case VK_RETURN: {
-        HWND focus = GetFocus();
-        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-            if (IsWindowEnabled(focus)) pressButton(dialog, GetDlgCtrlID(focus), focus);
+        case VK_TAB:
+            if (code & DLGC_WANTTAB) return false;
+            moveFocus(GetNextDlgTabItem(dialog, GetFocus(), shift));
+            return true;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            if (code & DLGC_WANTARROWS) return false;
+            const bool back = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
+            HWND next = GetNextDlgGroupItem(dialog, GetFocus(), back);
+            if (!next || next == GetFocus()) return true;
+            moveFocus(next);
+            if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
+                SendMessageA(next, BM_CLICK, 0, 0);
             return true;
         }
-        const LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-        const int id = HIWORD(defId) == 0x534B ? LOWORD(defId) : IDOK;
-        pressButton(dialog, id, GetDlgItem(dialog, id));
-        return true;
-    }
-    case VK_ESCAPE:
-        pressButton(dialog, IDCANCEL, GetDlgItem(dialog, IDCANCEL));
-        return true;
-    default:
-        return false;
+        case VK_RETURN: {
+            HWND focus = GetFocus();
+            if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+                if (IsWindowEnabled(focus)) pressButton(dialog, GetDlgCtrlID(focus), focus);
+                return true;
+            }
+            const LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+            const int id = HIWORD(defId) == 0x534B ? LOWORD(defId) : IDOK;
+            pressButton(dialog, id, GetDlgItem(dialog, id));
+            return true;
+        }
+        case VK_ESCAPE:
+            pressButton(dialog, IDCANCEL, GetDlgItem(dialog, IDCANCEL));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -144,7 +148,8 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         return TRUE;
     }
     if (msg->message == WM_KEYDOWN && handleKeyDown(dialog, *msg)) return TRUE;
-    if (isDialogKey(*msg) && !(dialogCode(*msg) & (DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB))) return TRUE;
+    if (isDialogKey(*msg) && !(dialogCode(*msg) & (DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB)))
+        return TRUE;
     deliver(*msg);
     return TRUE;
 }

@@ -17,9 +17,13 @@ HWND SetFocus(HWND hwnd) {
     return previous;
 }
 
-HWND GetFocus() { return wm().m_focus; }
+HWND GetFocus() {
+    return wm().m_focus;
+}
 
-HWND GetActiveWindow() { return wm().mainWindow(); }
+HWND GetActiveWindow() {
+    return wm().mainWindow();
+}
 
 HWND SetCapture(HWND hwnd) {
     auto& m = wm();
@@ -40,4 +44,6 @@ BOOL ReleaseCapture() {
     return TRUE;
 }
 
-HWND GetCapture() { return wm().m_capture; }
+HWND GetCapture() {
+    return wm().m_capture;
+}

@@ -92,7 +92,8 @@ void invertCaretPixels() {
     fb.right = std::min(fb.right, bitmap.width);
     fb.bottom = std::min(fb.bottom, bitmap.height);
     for (int y = fb.top; y < fb.bottom; ++y)
-        for (int x = fb.left; x < fb.right; ++x) bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x] ^= 0x00FFFFFF;
+        for (int x = fb.left; x < fb.right; ++x)
+            bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x] ^= 0x00FFFFFF;
     m.addPresented(area);
 }
 
@@ -299,8 +300,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     paint->hdc = dc;
     paint->rcPaint = area;
     paint->fErase = TRUE;
-    if (erase && !IsRectEmpty(&area)) paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
-    else paint->fErase = FALSE;
+    if (erase && !IsRectEmpty(&area))
+        paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    else
+        paint->fErase = FALSE;
     return dc;
 }
 
@@ -381,4 +384,6 @@ BOOL HideCaret(HWND hwnd) {
     return TRUE;
 }
 
-UINT GetCaretBlinkTime() { return user::kCaretBlinkTime; }
+UINT GetCaretBlinkTime() {
+    return user::kCaretBlinkTime;
+}

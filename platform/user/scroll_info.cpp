@@ -24,7 +24,9 @@ int clampPosition(const SCROLLINFO& info, int pos) {
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (!info) return 0;
-    if (bar == SB_CTL) return static_cast<int>(SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+    if (bar == SB_CTL)
+        return static_cast<int>(
+            SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
     SCROLLINFO* own = standardBar(hwnd, bar);
     if (!own) return 0;
     if (info->fMask & SIF_RANGE) {
@@ -40,7 +42,8 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
     if (!info) return FALSE;
-    if (bar == SB_CTL) return static_cast<BOOL>(SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+    if (bar == SB_CTL)
+        return static_cast<BOOL>(SendMessageA(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
     SCROLLINFO* own = standardBar(hwnd, bar);
     if (!own) return FALSE;
     if (info->fMask & SIF_RANGE) {
@@ -54,7 +57,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-    if (bar == SB_CTL) return static_cast<int>(SendMessageA(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
+    if (bar == SB_CTL)
+        return static_cast<int>(SendMessageA(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
     const int previous = GetScrollPos(hwnd, bar);
     SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, pos, 0};
     SetScrollInfo(hwnd, bar, &info, redraw);
@@ -80,7 +84,8 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
 BOOL GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
     if (!minimum || !maximum) return FALSE;
     if (bar == SB_CTL) {
-        SendMessageA(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minimum), reinterpret_cast<LPARAM>(maximum));
+        SendMessageA(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minimum),
+                     reinterpret_cast<LPARAM>(maximum));
         return TRUE;
     }
     SCROLLINFO* own = standardBar(hwnd, bar);

@@ -37,8 +37,8 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     UINT_PTR id = 0;
-    HWND parent = nullptr;  // children only
-    HWND owner = nullptr;   // owned pop-ups only
+    HWND parent = nullptr;       // children only
+    HWND owner = nullptr;        // owned pop-ups only
     std::vector<HWND> children;  // creation order: the first is on top
     RECT rect{};                 // in the parent's client coordinates; screen for top-level windows
     std::string text;            // Windows-1252
@@ -51,7 +51,8 @@ struct Window {
     bool destroying = false;
     // The standard scroll bars of WS_HSCROLL and WS_VSCROLL, indexed by
     // SB_HORZ and SB_VERT. The window that has them draws them.
-    SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}, {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
+    SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0},
+                            {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
 };
 
 struct Timer {
@@ -86,13 +87,13 @@ public:
     int quitCode() const { return m_quitCode; }
 
     // Geometry.
-    RECT clientRect(const Window& w) const;     // (0, 0, width, height)
-    RECT frameInsets(const Window& w) const;    // non-client widths on each side
-    POINT clientOrigin(const Window& w) const;  // screen position of client (0, 0)
-    RECT screenRect(const Window& w) const;     // whole window on screen
+    RECT clientRect(const Window& w) const;         // (0, 0, width, height)
+    RECT frameInsets(const Window& w) const;        // non-client widths on each side
+    POINT clientOrigin(const Window& w) const;      // screen position of client (0, 0)
+    RECT screenRect(const Window& w) const;         // whole window on screen
     RECT visibleScreenRect(const Window& w) const;  // clipped by ancestors' client areas
-    bool isVisible(const Window& w) const;         // it and all ancestors visible
-    POINT framebufferOrigin() const;               // screen position of framebuffer (0, 0)
+    bool isVisible(const Window& w) const;          // it and all ancestors visible
+    POINT framebufferOrigin() const;                // screen position of framebuffer (0, 0)
 
     // Painting.
     void invalidate(HWND hwnd, const RECT* clientArea, bool erase);
@@ -108,7 +109,7 @@ public:
     // Internals shared between the window manager's files.
     std::unordered_map<HWND, std::unique_ptr<Window>> m_windows;
     std::map<std::string, WindowClass> m_classes;  // names in upper case
-    std::vector<HWND> m_topLevel;                   // bottom first
+    std::vector<HWND> m_topLevel;                  // bottom first
     std::vector<std::unique_ptr<Window>> m_graveyard;
     std::deque<MSG> m_posted;
     std::deque<MSG> m_input;
@@ -148,7 +149,9 @@ private:
     void reset();
 };
 
-inline WindowManager& wm() { return WindowManager::instance(); }
+inline WindowManager& wm() {
+    return WindowManager::instance();
+}
 
 // The state of a control, created at WM_NCCREATE and freed with the window.
 template <class T>

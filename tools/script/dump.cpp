@@ -17,7 +17,9 @@ std::string className(HWND hwnd) {
     return name;
 }
 
-bool is(const std::string& cls, const char* name) { return strcasecmp(cls.c_str(), name) == 0; }
+bool is(const std::string& cls, const char* name) {
+    return strcasecmp(cls.c_str(), name) == 0;
+}
 
 std::string windowText(HWND hwnd) {
     std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
@@ -27,15 +29,15 @@ std::string windowText(HWND hwnd) {
 
 bool hasCheckState(HWND hwnd) {
     switch (GetWindowLongPtrA(hwnd, GWL_STYLE) & BS_TYPEMASK) {
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_RADIOBUTTON:
-    case BS_3STATE:
-    case BS_AUTO3STATE:
-    case BS_AUTORADIOBUTTON:
-        return true;
-    default:
-        return false;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_RADIOBUTTON:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+        case BS_AUTORADIOBUTTON:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -69,13 +71,15 @@ void controlFields(std::ostream& out, HWND hwnd, const std::string& cls) {
         out << " pos=" << GetScrollPos(hwnd, SB_CTL) << " range=" << minimum << ".." << maximum;
     }
     if (is(cls, "msctls_trackbar32")) {
-        out << " pos=" << SendMessageA(hwnd, TBM_GETPOS, 0, 0) << " range=" << SendMessageA(hwnd, TBM_GETRANGEMIN, 0, 0)
-            << ".." << SendMessageA(hwnd, TBM_GETRANGEMAX, 0, 0);
+        out << " pos=" << SendMessageA(hwnd, TBM_GETPOS, 0, 0)
+            << " range=" << SendMessageA(hwnd, TBM_GETRANGEMIN, 0, 0) << ".."
+            << SendMessageA(hwnd, TBM_GETRANGEMAX, 0, 0);
     }
     if (is(cls, "msctls_updown32")) {
         const auto range = static_cast<DWORD>(SendMessageA(hwnd, UDM_GETRANGE, 0, 0));
         out << " pos=" << static_cast<int16_t>(LOWORD(SendMessageA(hwnd, UDM_GETPOS, 0, 0)))
-            << " range=" << static_cast<int16_t>(HIWORD(range)) << ".." << static_cast<int16_t>(LOWORD(range));
+            << " range=" << static_cast<int16_t>(HIWORD(range)) << ".."
+            << static_cast<int16_t>(LOWORD(range));
     }
     if (is(cls, "COMBOBOX")) {
         out << " cursel=" << SendMessageA(hwnd, CB_GETCURSEL, 0, 0)
@@ -127,8 +131,8 @@ std::string dumpWindowTree() {
         POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
         ScreenToClient(frame, &topLeft);
         ScreenToClient(frame, &bottomRight);
-        out << ++n << " " << cls << " " << GetDlgCtrlID(child) << " " << quote(windowText(child)) << " rect="
-            << topLeft.x << "," << topLeft.y << "," << bottomRight.x << "," << bottomRight.y;
+        out << ++n << " " << cls << " " << GetDlgCtrlID(child) << " " << quote(windowText(child))
+            << " rect=" << topLeft.x << "," << topLeft.y << "," << bottomRight.x << "," << bottomRight.y;
         if (!IsWindowEnabled(child)) out << " disabled";
         if (!IsWindowVisible(child)) out << " hidden";
         if (holdsFocus(child)) out << " focus";

@@ -14,10 +14,10 @@ constexpr int64_t kLongestWait = 24LL * 3600 * 1000;
 
 const std::map<std::string, unsigned>& namedKeys() {
     static const std::map<std::string, unsigned> keys = {
-        {"Tab", VK_TAB},     {"Enter", VK_RETURN},    {"Space", VK_SPACE}, {"Escape", VK_ESCAPE},
+        {"Tab", VK_TAB},        {"Enter", VK_RETURN},  {"Space", VK_SPACE},   {"Escape", VK_ESCAPE},
         {"Backspace", VK_BACK}, {"Delete", VK_DELETE}, {"Insert", VK_INSERT}, {"Home", VK_HOME},
-        {"End", VK_END},     {"PageUp", VK_PRIOR},    {"PageDown", VK_NEXT}, {"Left", VK_LEFT},
-        {"Right", VK_RIGHT}, {"Up", VK_UP},           {"Down", VK_DOWN},     {"Apps", VK_APPS}};
+        {"End", VK_END},        {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT}, {"Left", VK_LEFT},
+        {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN},     {"Apps", VK_APPS}};
     return keys;
 }
 
@@ -61,9 +61,10 @@ std::optional<Chord> parseChord(std::string word, std::string& error) {
         chord.vk = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(c)));
         if (plain) {
             const bool upper = std::isupper(static_cast<unsigned char>(c)) || shift;
-            chord.text = std::string(1, std::isalpha(static_cast<unsigned char>(c))
-                                            ? (upper ? static_cast<char>(std::toupper(c)) : static_cast<char>(std::tolower(c)))
-                                            : c);
+            chord.text = std::string(
+                1, std::isalpha(static_cast<unsigned char>(c))
+                       ? (upper ? static_cast<char>(std::toupper(c)) : static_cast<char>(std::tolower(c)))
+                       : c);
         }
         return chord;
     }
@@ -105,9 +106,9 @@ std::optional<Command> parseLine(const std::string& line, std::string& error) {
     auto w = words(line);
     Command c;
     using K = Command::Kind;
-    static const std::map<std::string, K> pointCommands = {{"click", K::Click},     {"dblclick", K::DoubleClick},
-                                                           {"press", K::Press},     {"move", K::Move},
-                                                           {"release", K::Release}, {"rclick", K::RightClick}};
+    static const std::map<std::string, K> pointCommands = {
+        {"click", K::Click}, {"dblclick", K::DoubleClick}, {"press", K::Press},
+        {"move", K::Move},   {"release", K::Release},      {"rclick", K::RightClick}};
     const std::string& name = w[0];
     if (auto found = pointCommands.find(name); found != pointCommands.end()) {
         c.kind = found->second;
@@ -193,22 +194,22 @@ std::string unescape(const std::string& text) {
             continue;
         }
         switch (text[++i]) {
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        default:
-            out += '\\';
-            out += text[i];
-            break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                out += '\\';
+                out += text[i];
+                break;
         }
     }
     return out;
@@ -218,24 +219,24 @@ std::string quote(const std::string& utf8) {
     std::string out = "\"";
     for (char c : utf8) {
         switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-            break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out + "\"";

@@ -98,103 +98,106 @@ void Runner::expand(const Command& c) {
     using T = display::Event::Type;
     const auto left = display::MouseButton::Left;
     switch (c.kind) {
-    case K::Click:
-    case K::DoubleClick:
-    case K::Press:
-    case K::RightClick: {
-        separateFromLastClick();
-        const auto button = c.kind == K::RightClick ? display::MouseButton::Right : left;
-        pushMouse(T::MouseMove, c.x, c.y, button);
-        pushMouse(T::ButtonDown, c.x, c.y, button);
-        if (c.kind != K::Press) pushMouse(T::ButtonUp, c.x, c.y, button);
-        if (c.kind == K::DoubleClick) {
+        case K::Click:
+        case K::DoubleClick:
+        case K::Press:
+        case K::RightClick: {
+            separateFromLastClick();
+            const auto button = c.kind == K::RightClick ? display::MouseButton::Right : left;
+            pushMouse(T::MouseMove, c.x, c.y, button);
             pushMouse(T::ButtonDown, c.x, c.y, button);
-            pushMouse(T::ButtonUp, c.x, c.y, button);
-        }
-        // The separation counts from the last press of this command.
-        m_lastButtonDown = m_display.now() + (m_steps.empty() || !m_steps.front().advanceBy ? 0 : *m_steps.front().advanceBy);
-        break;
-    }
-    case K::Move:
-        pushMouse(T::MouseMove, c.x, c.y, left);
-        break;
-    case K::Release:
-        pushMouse(T::MouseMove, c.x, c.y, left);
-        pushMouse(T::ButtonUp, c.x, c.y, left);
-        break;
-    case K::Key:
-        for (const Chord& chord : c.chords) pushChord(chord);
-        break;
-    case K::Type:
-        for (size_t i = 0; i < c.text.size();) {
-            const size_t n = std::min(utf8Length(static_cast<unsigned char>(c.text[i])), c.text.size() - i);
-            const std::string character = c.text.substr(i, n);
-            i += n;
-            Chord chord;
-            chord.text = character;
-            chord.vk = n == 1 ? virtualKeyOf(character[0]) : 0;
-            if (n == 1 && character[0] >= 'A' && character[0] <= 'Z') chord.modifiers = display::ModShift;
-            if (chord.vk) {
-                pushChord(chord);
-            } else {
-                display::Event e;
-                e.type = T::Text;
-                e.text = character;
-                m_steps.push_back({e, std::nullopt});
+            if (c.kind != K::Press) pushMouse(T::ButtonUp, c.x, c.y, button);
+            if (c.kind == K::DoubleClick) {
+                pushMouse(T::ButtonDown, c.x, c.y, button);
+                pushMouse(T::ButtonUp, c.x, c.y, button);
             }
+            // The separation counts from the last press of this command.
+            m_lastButtonDown =
+                m_display.now() +
+                (m_steps.empty() || !m_steps.front().advanceBy ? 0 : *m_steps.front().advanceBy);
+            break;
         }
-        break;
-    case K::Wait:
-        m_steps.push_back({std::nullopt, c.ms});
-        break;
-    case K::Close: {
-        display::Event e;
-        e.type = T::Close;
-        m_steps.push_back({e, std::nullopt});
-        break;
-    }
-    case K::Resize: {
-        // What the desktop does when the user drags the window's border.
-        display::Event e;
-        e.type = T::Resize;
-        e.width = c.x;
-        e.height = c.y;
-        m_steps.push_back({e, std::nullopt});
-        break;
-    }
-    case K::Clipboard:
-    case K::PrintClipboard:
-    case K::Dump:
-    case K::Shot:
-        runOutput(c);
-        break;
+        case K::Move:
+            pushMouse(T::MouseMove, c.x, c.y, left);
+            break;
+        case K::Release:
+            pushMouse(T::MouseMove, c.x, c.y, left);
+            pushMouse(T::ButtonUp, c.x, c.y, left);
+            break;
+        case K::Key:
+            for (const Chord& chord : c.chords) pushChord(chord);
+            break;
+        case K::Type:
+            for (size_t i = 0; i < c.text.size();) {
+                const size_t n =
+                    std::min(utf8Length(static_cast<unsigned char>(c.text[i])), c.text.size() - i);
+                const std::string character = c.text.substr(i, n);
+                i += n;
+                Chord chord;
+                chord.text = character;
+                chord.vk = n == 1 ? virtualKeyOf(character[0]) : 0;
+                if (n == 1 && character[0] >= 'A' && character[0] <= 'Z') chord.modifiers = display::ModShift;
+                if (chord.vk) {
+                    pushChord(chord);
+                } else {
+                    display::Event e;
+                    e.type = T::Text;
+                    e.text = character;
+                    m_steps.push_back({e, std::nullopt});
+                }
+            }
+            break;
+        case K::Wait:
+            m_steps.push_back({std::nullopt, c.ms});
+            break;
+        case K::Close: {
+            display::Event e;
+            e.type = T::Close;
+            m_steps.push_back({e, std::nullopt});
+            break;
+        }
+        case K::Resize: {
+            // What the desktop does when the user drags the window's border.
+            display::Event e;
+            e.type = T::Resize;
+            e.width = c.x;
+            e.height = c.y;
+            m_steps.push_back({e, std::nullopt});
+            break;
+        }
+        case K::Clipboard:
+        case K::PrintClipboard:
+        case K::Dump:
+        case K::Shot:
+            runOutput(c);
+            break;
     }
 }
 
 void Runner::runOutput(const Command& c) {
     using K = Command::Kind;
     switch (c.kind) {
-    case K::Clipboard:
-        m_display.writeClipboard(c.text);
-        break;
-    case K::PrintClipboard: {
-        auto text = m_display.readClipboard();
-        m_out << "clipboard " << (text ? quote(*text) : std::string("(empty)")) << "\n";
-        break;
-    }
-    case K::Dump:
-        m_out << dumpWindowTree();
-        break;
-    case K::Shot: {
-        std::string error;
-        if (!gdi::writePng(m_display.framebuffer(), c.text, error)) {
-            m_err << c.line << ": " << error << "\n";
-            m_failed = true;
+        case K::Clipboard:
+            m_display.writeClipboard(c.text);
+            break;
+        case K::PrintClipboard: {
+            auto text = m_display.readClipboard();
+            m_out << "clipboard " << (text ? quote(*text) : std::string("(empty)")) << "\n";
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        case K::Dump:
+            m_out << dumpWindowTree();
+            break;
+        case K::Shot: {
+            std::string error;
+            if (!gdi::writePng(m_display.framebuffer(), c.text, error)) {
+                m_err << c.line << ": " << error << "\n";
+                m_failed = true;
+            }
+            break;
+        }
+        default:
+            break;
     }
     m_out.flush();
 }

@@ -20,8 +20,23 @@ struct Chord {
 };
 
 struct Command {
-    enum class Kind { Click, DoubleClick, Press, Move, Release, RightClick, Key, Type, Wait, Clipboard,
-                      PrintClipboard, Close, Dump, Shot, Resize };
+    enum class Kind {
+        Click,
+        DoubleClick,
+        Press,
+        Move,
+        Release,
+        RightClick,
+        Key,
+        Type,
+        Wait,
+        Clipboard,
+        PrintClipboard,
+        Close,
+        Dump,
+        Shot,
+        Resize
+    };
     Kind kind = Kind::Dump;
     int line = 0;
     int x = 0, y = 0;
@@ -51,7 +66,8 @@ std::string dumpWindowTree();
 // program is idle, so they see the window as a person would.
 class Runner {
 public:
-    Runner(std::vector<Command> commands, display::HeadlessDisplay& display, std::ostream& out, std::ostream& err);
+    Runner(std::vector<Command> commands, display::HeadlessDisplay& display, std::ostream& out,
+           std::ostream& err);
     void feed();
     bool failed() const { return m_failed; }
 

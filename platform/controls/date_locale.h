@@ -1,0 +1,58 @@
+// What the date controls take from the user's locale: the short date
+// pattern, the names of months and weekdays, the first day of the week and
+// the word for today. ICU is asked once, on first use, and everything is kept
+// as Windows-1252 text, so no ICU object outlives the loading.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/controls/date_math.h"
+
+namespace dates {
+
+enum class DateField { Day, Month, Year };
+
+// One piece of a date pattern: a field, or literal text between fields.
+struct PatternPart {
+    bool isField = false;
+    DateField field = DateField::Day;
+    int width = 1;        // pattern letters: "dd" pads the day to two digits
+    std::string literal;  // Windows-1252
+};
+
+struct DateLocale {
+    // The short date with a four-digit year; always holds each field once.
+    std::vector<PatternPart> shortDate;
+    std::array<std::string, 12> monthNames;
+    // Short weekday names, 0 = Sunday.
+    std::array<std::string, 7> weekdayNames;
+    int firstDayOfWeek = 0;  // 0 = Sunday
+    std::string todayWord;
+};
+
+// Parses an ICU date pattern ("dd.MM.yy") into parts, widening the year to
+// four digits. Gives nothing when the pattern needs more than a numeric day,
+// month and year, each exactly once.
+std::vector<PatternPart> parseDatePattern(std::string_view pattern);
+
+// The locale for an ICU locale name; "" is the root locale. Falls back to the
+// root pattern where the locale's own is not a plain numeric date.
+DateLocale loadDateLocale(const std::string& icuLocale);
+
+// The ICU name of the user's locale for dates: LC_ALL, else LC_TIME, else
+// LANG, without encoding or modifier; the C and POSIX locales read as
+// English.
+std::string userLocaleName();
+
+// The user's date locale, loaded on first use.
+const DateLocale& userDateLocale();
+
+std::string fieldText(const PatternPart& part, const Date& date);
+std::string formatDate(const Date& date, const DateLocale& locale);
+// "Juni 2001".
+std::string monthTitle(int year, int month, const DateLocale& locale);
+
+}  // namespace dates

@@ -1,0 +1,112 @@
+// The edit control ("EDIT"): its state and what its files share. The window
+// procedure and the behaviour are in edit.cpp, the geometry (where text and
+// caret lie, and scrolling) in edit_layout.cpp, the drawing in
+// edit_paint.cpp, and the text itself in edit_buffer.h.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/controls/edit_buffer.h"
+#include "platform/controls/standard_scroll_bars.h"
+#include "platform/user/window_manager.h"
+
+namespace gdi {
+class FontFace;
+}
+
+namespace controls::edit {
+
+// What a user may type or paste before EM_LIMITTEXT says otherwise.
+constexpr size_t kDefaultLimit = 32767;
+
+enum class UndoKind { None, Typing, Backspace, Delete, Other };
+
+// One level of undo: the text that stood at `pos` before the last edit, and
+// the length of what replaced it. Undoing swaps the two, so a second undo
+// redoes. Runs of typing, of Backspace and of Delete count as one edit.
+struct UndoStep {
+    UndoKind kind = UndoKind::None;
+    size_t pos = 0;
+    std::string removed;
+    size_t inserted = 0;
+};
+
+// What the left mouse button is doing while it is held.
+// A press on a standard scroll bar is the bars' own.
+enum class Drag { None, Text };
+
+struct EditState : user::ControlData {
+    static constexpr UINT_PTR kScrollBarTimer = 2;
+
+    EditBuffer buffer;
+    size_t anchor = 0;     // the end of the selection that stays put
+    size_t caret = 0;      // the end that moves, where the caret stands
+    int goalX = -1;        // the x that Up and Down keep, or -1
+    size_t firstLine = 0;  // the top visible line
+    int scrollX = 0;       // how far the text is scrolled to the left
+    HFONT font = nullptr;
+    int fontId = SYSTEM_FONT;
+    size_t limit = kDefaultLimit;
+    bool focused = false;
+    bool modified = false;
+    UndoStep undo;
+    Drag drag = Drag::None;
+    POINT dragPoint{};  // the pointer during a text drag, client coordinates
+    StandardScrollBars bars{kScrollBarTimer};
+    HWND menu = nullptr;  // the open context menu, if IsWindow says so
+};
+
+DWORD styleOf(HWND hwnd);
+inline size_t selectionStart(const EditState& s) {
+    return std::min(s.anchor, s.caret);
+}
+inline size_t selectionEnd(const EditState& s) {
+    return std::max(s.anchor, s.caret);
+}
+inline bool hasSelection(const EditState& s) {
+    return s.anchor != s.caret;
+}
+
+// --- Geometry (edit_layout.cpp) ---
+
+gdi::FontFace& faceOf(const EditState& s);
+int lineHeight(const EditState& s);
+// Where the pen stands after drawing a character at x, counted from the
+// start of the line: tab stops lie every eight average characters.
+int penAfter(gdi::FontFace& face, int x, char c);
+// Width of text from the start of a line.
+int measureText(gdi::FontFace& face, std::string_view text);
+// The formatting rectangle: where text is drawn, in client coordinates.
+RECT textRect(HWND hwnd, const EditState& s);
+// Whole lines that fit, at least one.
+size_t visibleLines(HWND hwnd, const EditState& s);
+// x of a position from the start of its line, before scrolling.
+int xOfPosition(const EditState& s, size_t pos);
+// The position in a line nearest to an x before scrolling.
+size_t positionInLine(const EditState& s, size_t line, int x);
+// The position nearest to a client point; points outside the text give the
+// nearest position on the nearest line.
+size_t positionAt(HWND hwnd, const EditState& s, POINT client);
+// Top-left corner of the caret at a position, client coordinates.
+POINT pointOfPosition(HWND hwnd, const EditState& s, size_t pos);
+
+// Scrolls so that the top line and the horizontal offset are as given
+// (within what the text allows) and repaints what moved.
+void scrollTo(HWND hwnd, EditState& s, size_t firstLine, int scrollX);
+void scrollToCaret(HWND hwnd, EditState& s);
+// Keeps the scroll offsets within the text and the standard scroll bars in
+// step with them.
+void updateScrollBars(HWND hwnd, EditState& s);
+void placeCaret(HWND hwnd, const EditState& s);
+// Repaints the lines from `first` to `last` (inclusive) that are visible.
+void invalidateLines(HWND hwnd, const EditState& s, size_t first, size_t last);
+
+// --- Drawing (edit_paint.cpp) ---
+
+void paintClient(HWND hwnd, const EditState& s);
+void paintFrame(HWND hwnd, const EditState& s);
+
+}  // namespace controls::edit

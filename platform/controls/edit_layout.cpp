@@ -1,0 +1,188 @@
+// Where the edit control's text and caret lie, and scrolling.
+// Only the lines on screen and the line with the caret are ever measured
+// here; the widths of all lines are kept by the buffer.
+#include <algorithm>
+#include <climits>
+
+#include "platform/controls/edit.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdi.h"
+
+namespace controls::edit {
+namespace {
+
+// The gap between the border and the text on either side.
+constexpr int kMargin = 1;
+constexpr int kTabStopChars = 8;
+
+int tabWidth(gdi::FontFace& face) {
+    return std::max(1, kTabStopChars * face.averageCharWidth());
+}
+
+int textWidth(HWND hwnd, const EditState& s) {
+    RECT r = textRect(hwnd, s);
+    return std::max<int>(0, r.right - r.left);
+}
+
+size_t maxFirstLine(HWND hwnd, const EditState& s) {
+    const size_t lines = s.buffer.lineCount(), shown = visibleLines(hwnd, s);
+    return lines > shown ? lines - shown : 0;
+}
+
+// Room for the caret after the end of the widest line.
+int maxScrollX(HWND hwnd, const EditState& s) {
+    return std::max(0, s.buffer.widestLine() + 1 - textWidth(hwnd, s));
+}
+
+void setBar(HWND hwnd, int bar, int maximum, int page, int pos) {
+    SCROLLINFO now{sizeof now, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(hwnd, bar, &now);
+    if (now.nMin == 0 && now.nMax == maximum && static_cast<int>(now.nPage) == page && now.nPos == pos)
+        return;
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, maximum, static_cast<UINT>(page), pos, 0};
+    SetScrollInfo(hwnd, bar, &info, TRUE);
+}
+
+}  // namespace
+
+DWORD styleOf(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+}
+
+int penAfter(gdi::FontFace& face, int x, char c) {
+    if (c == '\t') return (x / tabWidth(face) + 1) * tabWidth(face);
+    return x + face.advance(c);
+}
+
+gdi::FontFace& faceOf(const EditState& s) {
+    return gdi::fontFor(s.fontId);
+}
+
+int lineHeight(const EditState& s) {
+    return faceOf(s).height();
+}
+
+int measureText(gdi::FontFace& face, std::string_view text) {
+    int x = 0;
+    for (char c : text) x = penAfter(face, x, c);
+    return x;
+}
+
+RECT textRect(HWND hwnd, const EditState& s) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    r.left += kMargin;
+    r.right = std::max(r.left, r.right - kMargin);
+    if (!s.buffer.multiline()) {
+        // A single line sits in the middle of the field.
+        r.top = std::max<LONG>(0, (r.bottom - lineHeight(s)) / 2);
+        r.bottom = r.top + lineHeight(s);
+    }
+    return r;
+}
+
+size_t visibleLines(HWND hwnd, const EditState& s) {
+    RECT r = textRect(hwnd, s);
+    return std::max<size_t>(1, static_cast<size_t>(std::max<LONG>(0, r.bottom - r.top)) / lineHeight(s));
+}
+
+int xOfPosition(const EditState& s, size_t pos) {
+    const size_t line = s.buffer.lineOf(pos);
+    std::string scratch;
+    const std::string_view text = s.buffer.lineText(line, scratch);
+    return measureText(faceOf(s), text.substr(0, std::min(pos - s.buffer.lineStart(line), text.size())));
+}
+
+size_t positionInLine(const EditState& s, size_t line, int x) {
+    std::string scratch;
+    const std::string_view text = s.buffer.lineText(line, scratch);
+    gdi::FontFace& face = faceOf(s);
+    int pen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int next = penAfter(face, pen, text[i]);
+        if (x < (pen + next) / 2 + (pen + next) % 2) return s.buffer.lineStart(line) + i;
+        pen = next;
+    }
+    return s.buffer.lineStart(line) + text.size();
+}
+
+size_t positionAt(HWND hwnd, const EditState& s, POINT client) {
+    RECT r = textRect(hwnd, s);
+    const int h = lineHeight(s);
+    const long offset = client.y >= r.top ? (client.y - r.top) / h : -((r.top - client.y + h - 1) / h);
+    const long line = std::clamp<long>(static_cast<long>(s.firstLine) + offset, 0,
+                                       static_cast<long>(s.buffer.lineCount()) - 1);
+    return positionInLine(s, static_cast<size_t>(line), client.x - r.left + s.scrollX);
+}
+
+POINT pointOfPosition(HWND hwnd, const EditState& s, size_t pos) {
+    RECT r = textRect(hwnd, s);
+    const long line = static_cast<long>(s.buffer.lineOf(pos)) - static_cast<long>(s.firstLine);
+    return {r.left + xOfPosition(s, pos) - s.scrollX, r.top + static_cast<LONG>(line * lineHeight(s))};
+}
+
+void scrollTo(HWND hwnd, EditState& s, size_t firstLine, int scrollX) {
+    firstLine = std::min(firstLine, maxFirstLine(hwnd, s));
+    scrollX = std::clamp(scrollX, 0, maxScrollX(hwnd, s));
+    if (firstLine != s.firstLine || scrollX != s.scrollX) {
+        s.firstLine = firstLine;
+        s.scrollX = scrollX;
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+    updateScrollBars(hwnd, s);
+    placeCaret(hwnd, s);
+}
+
+void scrollToCaret(HWND hwnd, EditState& s) {
+    const size_t line = s.buffer.lineOf(s.caret), shown = visibleLines(hwnd, s);
+    size_t first = s.firstLine;
+    if (line < first)
+        first = line;
+    else if (line >= first + shown)
+        first = line - shown + 1;
+    const int x = xOfPosition(s, s.caret), width = textWidth(hwnd, s);
+    int scrollX = s.scrollX;
+    if (x < scrollX)
+        scrollX = x;
+    else if (x + 1 > scrollX + width)
+        scrollX = x + 1 - width;
+    scrollTo(hwnd, s, first, scrollX);
+}
+
+void updateScrollBars(HWND hwnd, EditState& s) {
+    const DWORD style = styleOf(hwnd);
+    if (style & WS_VSCROLL)
+        setBar(hwnd, SB_VERT, static_cast<int>(s.buffer.lineCount()) - 1,
+               static_cast<int>(visibleLines(hwnd, s)), static_cast<int>(s.firstLine));
+    if (style & WS_HSCROLL) {
+        const int width = textWidth(hwnd, s);
+        setBar(hwnd, SB_HORZ, std::max(s.buffer.widestLine() + 1, s.scrollX + width) - 1, width, s.scrollX);
+    }
+}
+
+void placeCaret(HWND hwnd, const EditState& s) {
+    if (!s.focused) return;
+    const POINT at = pointOfPosition(hwnd, s, s.caret);
+    SetCaretPos(at.x, at.y);
+}
+
+void invalidateLines(HWND hwnd, const EditState& s, size_t first, size_t last) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (!s.buffer.multiline()) {
+        InvalidateRect(hwnd, &client, FALSE);
+        return;
+    }
+    const RECT r = textRect(hwnd, s);
+    const int h = lineHeight(s);
+    const size_t shownEnd =
+        s.firstLine + static_cast<size_t>(std::max<LONG>(0, client.bottom - r.top)) / h + 1;
+    first = std::max(first, s.firstLine);
+    last = std::min(last, shownEnd);
+    if (first > last) return;
+    RECT area{client.left, r.top + static_cast<LONG>((first - s.firstLine) * h), client.right,
+              r.top + static_cast<LONG>((last + 1 - s.firstLine) * h)};
+    InvalidateRect(hwnd, &area, FALSE);
+}
+
+}  // namespace controls::edit

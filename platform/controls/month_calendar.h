@@ -1,0 +1,75 @@
+// The month calendar ("SysMonthCal32"): one month at a time with a single
+// selected day, which the keys, the day cells and the month buttons move.
+//
+// A calendar created as a pop-up (WS_POPUP) is a drop-down: it never takes
+// the focus or the capture, because its owner keeps both while it is open
+// and hands it the keys and the mouse.
+#pragma once
+
+#include "platform/controls/date_math.h"
+#include "platform/user/window_manager.h"
+
+namespace controls {
+
+// Where the parts of a calendar lie in its client area. The day grid has six
+// weeks of seven days, numbered row by row from 0 to 41.
+struct CalendarLayout {
+    enum class Part { None, PreviousButton, NextButton, Day, TodayLine };
+    struct Hit {
+        Part part = Part::None;
+        int cell = -1;  // for Part::Day
+    };
+
+    RECT title{};
+    RECT previousButton{};
+    RECT nextButton{};
+    RECT weekdays{};
+    int ruleY = 0;  // the line under the weekday names
+    RECT grid{};
+    RECT todayLine{};
+
+    static constexpr int kCells = 42;
+    // The cell rectangle; its column also places the weekday name above it.
+    RECT cell(int index) const;
+    Hit hitTest(POINT point) const;
+};
+
+// Lays the calendar out in a client area for a font of the given line
+// height. The rows shrink to fit a small area, down to the 120 pixels the
+// gallery gives its calendar.
+CalendarLayout layoutCalendar(const RECT& client, int lineHeight);
+
+// What the mouse is holding since its button went down.
+enum class CalendarPress { None, PreviousButton, NextButton, Days };
+
+// The month on show is always the selected day's month.
+struct CalendarState : user::ControlData {
+    dates::Date selected;
+    dates::Date today;
+    HFONT font = nullptr;
+    int lineHeight = 13;
+    bool focused = false;
+    bool dropDown = false;
+    CalendarPress press = CalendarPress::None;
+    bool pressedButtonUnderPointer = false;
+    // A greyed day under the pressed mouse: chosen on release, so that the
+    // grid does not change under the pointer while the button is down.
+    bool pendingDayHeld = false;
+    dates::Date pendingDay;
+};
+
+HFONT calendarFont(const CalendarState& state);
+
+// The date in a cell of the grid for the month of `shown`, or nothing where
+// the grid runs past the dates offered. The grid starts on the locale's
+// first day of the week on or before the first of the month.
+bool calendarCellDate(const dates::Date& shown, int cell, dates::Date& out);
+bool sameMonth(const dates::Date& a, const dates::Date& b);
+
+// Paints the whole client area, background included.
+void paintCalendar(HWND hwnd, const CalendarState& state, HDC dc);
+// The size at which every part has its natural height and the widest title
+// fits between the buttons.
+RECT calendarMinimumRect(HWND hwnd, const CalendarState& state);
+
+}  // namespace controls

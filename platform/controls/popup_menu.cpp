@@ -1,0 +1,275 @@
+#include "platform/controls/popup_menu.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/gdi/font.h"
+#include "platform/gdi/look.h"
+#include "platform/user/window_manager.h"
+
+namespace controls {
+namespace {
+
+constexpr char kClassName[] = "PopupMenu";
+constexpr int kFontId = DEFAULT_GUI_FONT;
+// Room right of the text, where accelerators or sub-menu arrows would go.
+constexpr int kTextRightMargin = 17;
+
+struct MenuState : user::ControlData {
+    std::vector<MenuItem> items;
+    int hot = -1;  // the highlighted item, -1 for none
+    bool closing = false;
+};
+
+bool isSeparator(const MenuItem& item) {
+    return item.id == 0;
+}
+
+int itemHeight(const MenuItem& item) {
+    return isSeparator(item) ? kMenuSeparatorHeight : kMenuItemHeight;
+}
+
+std::string withoutPrefixes(const std::string& text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+char mnemonicOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&')
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        ++i;
+    }
+    return 0;
+}
+
+SIZE menuSize(const std::vector<MenuItem>& items) {
+    gdi::FontFace& face = gdi::fontFor(kFontId);
+    int widest = 0, height = 2 * kMenuFrame;
+    for (const auto& item : items) {
+        widest = std::max(widest, face.textWidth(withoutPrefixes(item.text)));
+        height += itemHeight(item);
+    }
+    return {2 * kMenuFrame + kMenuTextIndent + widest + kTextRightMargin, height};
+}
+
+RECT itemRect(HWND hwnd, const MenuState& s, int index) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int top = kMenuFrame;
+    for (int i = 0; i < index; ++i) top += itemHeight(s.items[static_cast<size_t>(i)]);
+    return {kMenuFrame, top, client.right - kMenuFrame,
+            top + itemHeight(s.items[static_cast<size_t>(index)])};
+}
+
+int itemAt(HWND hwnd, const MenuState& s, POINT point) {
+    for (int i = 0; i < static_cast<int>(s.items.size()); ++i) {
+        RECT r = itemRect(hwnd, s, i);
+        if (PtInRect(&r, point)) return isSeparator(s.items[static_cast<size_t>(i)]) ? -1 : i;
+    }
+    return -1;
+}
+
+// Keeps the menu inside the program's window, where pop-ups are drawn.
+POINT placeInside(POINT at, SIZE size) {
+    HWND main = user::wm().mainWindow();
+    RECT area{0, 0, 0, 0};
+    if (!GetClientRect(main, &area)) return at;
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    OffsetRect(&area, origin.x, origin.y);
+    if (at.x + size.cx > area.right) at.x -= size.cx;
+    if (at.y + size.cy > area.bottom) at.y -= size.cy;
+    at.x = std::max<LONG>(at.x, area.left);
+    at.y = std::max<LONG>(at.y, area.top);
+    return at;
+}
+
+void setHot(HWND hwnd, MenuState& s, int hot) {
+    if (hot == s.hot) return;
+    for (int index : {s.hot, hot}) {
+        if (index < 0) continue;
+        RECT r = itemRect(hwnd, s, index);
+        InvalidateRect(hwnd, &r, FALSE);
+    }
+    s.hot = hot;
+}
+
+void close(HWND hwnd, MenuState& s) {
+    if (s.closing) return;
+    s.closing = true;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    DestroyWindow(hwnd);
+}
+
+void choose(HWND hwnd, MenuState& s, int index) {
+    if (index < 0 || !s.items[static_cast<size_t>(index)].enabled) return;
+    const UINT id = s.items[static_cast<size_t>(index)].id;
+    HWND owner = GetParent(hwnd);
+    close(hwnd, s);
+    SendMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+}
+
+// Up and Down walk the items round, over the separators.
+void step(HWND hwnd, MenuState& s, int direction) {
+    const int count = static_cast<int>(s.items.size());
+    int index = s.hot < 0 ? (direction > 0 ? -1 : count) : s.hot;
+    for (int tries = 0; tries < count; ++tries) {
+        index = ((index + direction) % count + count) % count;
+        if (!isSeparator(s.items[static_cast<size_t>(index)])) {
+            setHot(hwnd, s, index);
+            return;
+        }
+    }
+}
+
+void onKeyDown(HWND hwnd, MenuState& s, WPARAM key) {
+    switch (key) {
+        case VK_UP:
+            step(hwnd, s, -1);
+            break;
+        case VK_DOWN:
+            step(hwnd, s, 1);
+            break;
+        case VK_RETURN:
+            if (s.hot < 0)
+                close(hwnd, s);
+            else
+                choose(hwnd, s, s.hot);
+            break;
+        case VK_ESCAPE:
+        case VK_MENU:
+        case VK_F10:
+            close(hwnd, s);
+            break;
+        default:
+            break;
+    }
+}
+
+void onChar(HWND hwnd, MenuState& s, WPARAM ch) {
+    const char typed = static_cast<char>(std::tolower(static_cast<int>(ch & 0xFF)));
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        if (!isSeparator(s.items[i]) && mnemonicOf(s.items[i].text) == typed) {
+            setHot(hwnd, s, static_cast<int>(i));
+            choose(hwnd, s, static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void onButtonDown(HWND hwnd, MenuState& s, POINT point) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (!PtInRect(&client, point)) close(hwnd, s);
+}
+
+void paintItem(HDC dc, const MenuItem& item, RECT r, bool hot) {
+    if (isSeparator(item)) {
+        const int y = (r.top + r.bottom) / 2 - 1;
+        RECT dark{r.left + 1, y, r.right - 1, y + 1}, light{r.left + 1, y + 1, r.right - 1, y + 2};
+        FillRect(dc, &dark, GetSysColorBrush(COLOR_BTNSHADOW));
+        FillRect(dc, &light, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        return;
+    }
+    RECT text = r;
+    text.left += kMenuTextIndent;
+    constexpr UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+    if (hot) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(item.enabled ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
+        DrawTextA(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text, format);
+    } else if (item.enabled) {
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        DrawTextA(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text, format);
+    } else {
+        look::drawDisabledText(dc, item.text, text, format);
+    }
+}
+
+void paint(HWND hwnd, const MenuState& s) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    RECT frame = client;
+    DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
+    SelectObject(dc, GetStockObject(kFontId));
+    SetBkMode(dc, TRANSPARENT);
+    for (int i = 0; i < static_cast<int>(s.items.size()); ++i)
+        paintItem(dc, s.items[static_cast<size_t>(i)], itemRect(hwnd, s, i), i == s.hot);
+    EndPaint(hwnd, &ps);
+}
+
+POINT pointOf(LPARAM lParam) {
+    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* s = user::createControlData<MenuState>(hwnd);
+        s->items = std::move(
+            *static_cast<std::vector<MenuItem>*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        return TRUE;
+    }
+    auto* s = user::controlData<MenuState>(hwnd);
+    if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    switch (msg) {
+        case WM_PAINT:
+            paint(hwnd, *s);
+            return 0;
+        case WM_MOUSEMOVE:
+            setHot(hwnd, *s, itemAt(hwnd, *s, pointOf(lParam)));
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            onButtonDown(hwnd, *s, pointOf(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            choose(hwnd, *s, itemAt(hwnd, *s, pointOf(lParam)));
+            return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            onKeyDown(hwnd, *s, wParam);
+            return 0;
+        case WM_CHAR:
+            onChar(hwnd, *s, wParam);
+            return 0;
+        case WM_CANCELMODE:
+        case WM_CAPTURECHANGED:
+            close(hwnd, *s);
+            return 0;
+        default:
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items) {
+    registerPopupMenuClass();
+    const SIZE size = menuSize(items);
+    const POINT at = placeInside(screen, size);
+    HWND menu = CreateWindowExA(0, kClassName, "", WS_POPUP | WS_VISIBLE, at.x, at.y, size.cx, size.cy, owner,
+                                nullptr, nullptr, &items);
+    if (menu) SetCapture(menu);
+    return menu;
+}
+
+void registerPopupMenuClass() {
+    WNDCLASSA wc{};
+    if (GetClassInfoA(nullptr, kClassName, &wc)) return;
+    wc.lpfnWndProc = menuProc;
+    wc.lpszClassName = kClassName;
+    RegisterClassA(&wc);
+}
+
+}  // namespace controls

@@ -1,0 +1,34 @@
+// The up-down control ("msctls_updown32"): two arrow buttons that step a
+// position within a range. Bound to a buddy window, it can sit inside the
+// buddy's edge (UDS_ALIGNRIGHT, UDS_ALIGNLEFT) and show the position there
+// as a decimal number (UDS_SETBUDDYINT), reading back what the user typed
+// before it steps. The parent hears of every step through WM_VSCROLL.
+#pragma once
+
+#include "platform/controls/press_tracker.h"
+#include "platform/user/window_manager.h"
+
+namespace controls {
+
+// Up moves towards the maximum and Down towards the minimum, whichever of
+// the two is larger.
+enum class UpDownArrow { None, Up, Down };
+
+struct UpDownState : user::ControlData {
+    HWND buddy = nullptr;
+    // The classic default range runs from 100 down to 0.
+    int minimum = 100;
+    int maximum = 0;
+    int pos = 0;
+    PressTracker press;
+    UpDownArrow held = UpDownArrow::None;  // the arrow the press began on
+    DWORD heldSince = 0;
+};
+
+// Where an arrow lies: the upper and the lower half of the client area.
+RECT upDownArrowRect(HWND hwnd, UpDownArrow arrow);
+
+// Paints the whole client area.
+void paintUpDown(HWND hwnd, const UpDownState& state, HDC dc);
+
+}  // namespace controls

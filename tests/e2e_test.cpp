@@ -1,0 +1,514 @@
+// The real program under a private X server, met as a person and other
+// programs meet it: its window appears, real input through xdotool gives the
+// same picture as the scripted driver, text travels through the real
+// clipboard, every way of closing ends it with status 0, it fails clearly
+// without a display, and it sleeps while nobody uses it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/gdi/png.h"
+#include "platform/winapi.h"
+#include "tests/support/xvfb.h"
+#include "tools/script/script.h"
+
+namespace {
+
+using testing_support::Child;
+using testing_support::ChildOptions;
+using testing_support::nowMs;
+using testing_support::Observer;
+using testing_support::VirtualServer;
+
+// Every wait for the program or a tool ends after this long.
+constexpr int64_t kTimeoutMs = 10000;
+
+// A file in the temporary directory that goes with the object.
+class TempFile {
+public:
+    explicit TempFile(const std::string& suffix) : m_path("/tmp/gallery-e2e-XXXXXX" + suffix) {
+        const int fd = mkstemps(m_path.data(), static_cast<int>(suffix.size()));
+        if (fd >= 0) close(fd);
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() { std::remove(m_path.c_str()); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// What the kernel says of a process: whether it runs or sleeps, and the CPU
+// time it has used in user and system mode together, in clock ticks.
+struct ProcessState {
+    char state = '?';
+    long ticks = -1;
+};
+
+ProcessState readProcessState(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    // The command name in parentheses may hold spaces; the fields after it
+    // are plain: state is the first, user and system time the 12th and 13th.
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return {};
+    std::istringstream fields(line.substr(nameEnd + 1));
+    ProcessState process;
+    std::string skipped;
+    long user = 0, system = 0;
+    fields >> process.state;
+    for (int i = 0; i < 10; ++i) fields >> skipped;
+    if (fields >> user >> system) process.ticks = user + system;
+    return process;
+}
+
+// Where two pictures differ: how many pixels, and the rectangle around them.
+struct Difference {
+    int pixels = 0;
+    display::Rect box{1 << 20, 1 << 20, -1, -1};
+};
+
+Difference difference(const display::Bitmap& a, const display::Bitmap& b) {
+    Difference d;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            ++d.pixels;
+            d.box = {std::min(d.box.left, x), std::min(d.box.top, y), std::max(d.box.right, x + 1),
+                     std::max(d.box.bottom, y + 1)};
+        }
+    }
+    return d;
+}
+
+std::ostream& operator<<(std::ostream& out, const Difference& d) {
+    return out << d.pixels << " pixels differ within (" << d.box.left << ", " << d.box.top << ") to ("
+               << d.box.right << ", " << d.box.bottom << ")";
+}
+
+// ---------------------------------------------------------------- scripts as X input
+
+// The X name of a key of the script language.
+std::string keysymName(unsigned vk) {
+    static const std::pair<unsigned, const char*> named[] = {
+        {VK_BACK, "BackSpace"}, {VK_TAB, "Tab"},       {VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"},
+        {VK_SPACE, "space"},    {VK_PRIOR, "Prior"},   {VK_NEXT, "Next"},     {VK_END, "End"},
+        {VK_HOME, "Home"},      {VK_LEFT, "Left"},     {VK_UP, "Up"},         {VK_RIGHT, "Right"},
+        {VK_DOWN, "Down"},      {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"}, {VK_APPS, "Menu"}};
+    for (const auto& [code, name] : named)
+        if (code == vk) return name;
+    if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
+    if (vk >= '0' && vk <= '9') return std::string(1, static_cast<char>(vk));
+    if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk - 'A' + 'a'));
+    ADD_FAILURE() << "no X key for virtual key " << vk;
+    return "";
+}
+
+std::string xdotoolChord(const script::Chord& chord) {
+    std::string held;
+    if (chord.modifiers & display::ModCtrl) held += "ctrl+";
+    if (chord.modifiers & display::ModShift) held += "shift+";
+    if (chord.modifiers & display::ModAlt) held += "alt+";
+    return held + keysymName(chord.vk);
+}
+
+// Turns the input commands of a script into xdotool command lines acting on
+// the window, one per command. Commands that only look at the window have
+// no part in the input and are refused.
+class XInputScript {
+public:
+    explicit XInputScript(Window window) : m_window(std::to_string(window)) {}
+
+    std::vector<std::vector<std::string>> translate(const std::string& source) {
+        std::optional<script::ParseError> error;
+        const auto commands = script::parse(source, error);
+        if (error) ADD_FAILURE() << "script line " << error->line << ": " << error->message;
+        std::vector<std::vector<std::string>> lines;
+        for (const script::Command& c : commands) lines.push_back(translate(c));
+        return lines;
+    }
+
+private:
+    using Kind = script::Command::Kind;
+
+    std::vector<std::string> translate(const script::Command& c) {
+        switch (c.kind) {
+            case Kind::Click:
+                return press(c, {"click", "1"});
+            case Kind::DoubleClick:
+                return press(c, {"click", "--repeat", "2", "--delay", "50", "1"});
+            case Kind::RightClick:
+                return press(c, {"click", "3"});
+            case Kind::Press:
+                return press(c, {"mousedown", "1"});
+            case Kind::Move:
+                return pointerTo(c, {});
+            case Kind::Release:
+                return pointerTo(c, {"mouseup", "1"});
+            case Kind::Key: {
+                std::vector<std::string> line{"key", "--delay", "20"};
+                for (const script::Chord& chord : c.chords) line.push_back(xdotoolChord(chord));
+                return line;
+            }
+            case Kind::Type:
+                return {"type", "--delay", "20", c.text};
+            default:
+                break;
+        }
+        ADD_FAILURE() << "script line " << c.line << " is not input";
+        return {"sleep", "0"};
+    }
+
+    std::vector<std::string> pointerTo(const script::Command& c, const std::vector<std::string>& then) {
+        std::vector<std::string> line{"mousemove", "--window", m_window, std::to_string(c.x),
+                                      std::to_string(c.y)};
+        line.insert(line.end(), then.begin(), then.end());
+        return line;
+    }
+
+    // Separate presses of a script are never a double click. Real time
+    // passes between them only as fast as xdotool starts, so a press near
+    // the last one waits out the double-click time first.
+    std::vector<std::string> press(const script::Command& c, const std::vector<std::string>& then) {
+        std::vector<std::string> line;
+        const bool near =
+            m_lastPress && std::abs(m_lastPress->x - c.x) <= kNear && std::abs(m_lastPress->y - c.y) <= kNear;
+        if (near) line = {"sleep", "0.6"};
+        m_lastPress = POINT{c.x, c.y};
+        for (std::string& part : pointerTo(c, then)) line.push_back(std::move(part));
+        return line;
+    }
+
+    static constexpr int kNear = 16;
+    std::string m_window;
+    std::optional<POINT> m_lastPress;
+};
+
+// ---------------------------------------------------------------- the program on a server
+
+class GalleryOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        m_server = VirtualServer::start({}, why);
+        if (!m_server) GTEST_SKIP() << "no virtual X server: " << why;
+        m_observer = std::make_unique<Observer>(m_server->name());
+        ASSERT_NE(m_observer->get(), nullptr) << "cannot connect to " << m_server->name();
+    }
+
+    // The environment of every child: this server, and a UTF-8 locale, in
+    // which xdotool types letters beyond ASCII.
+    ChildOptions onServer() const {
+        return ChildOptions{.environment = {{"DISPLAY", m_server->name()}, {"LC_ALL", "C.UTF-8"}}};
+    }
+
+    // Starts the program and waits until its window "Test" is shown and the
+    // program has come to rest.
+    void startGallery() {
+        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY}, onServer());
+        const auto shown = m_observer->waitFor(
+            [&](const XEvent& e) {
+                return e.type == MapNotify && m_observer->property(e.xmap.window, "_NET_WM_NAME") == "Test";
+            },
+            kTimeoutMs);
+        m_gallery->drainOutput();
+        ASSERT_TRUE(shown) << "no window \"Test\" was shown; the program said: " << m_gallery->errors();
+        m_window = shown->xmap.window;
+        waitUntilIdle();
+    }
+
+    // Runs a tool to its end and returns what it printed.
+    std::string run(const std::vector<std::string>& argv) {
+        Child tool(argv, onServer());
+        const bool ended = tool.waitForExit(kTimeoutMs);
+        std::string command;
+        for (const std::string& arg : argv) command += " " + arg;
+        EXPECT_TRUE(ended) << "still running after " << kTimeoutMs << " ms:" << command;
+        tool.stop();
+        EXPECT_TRUE(tool.exitedCleanly()) << "failed:" << command << "\n" << tool.errors();
+        return tool.printed();
+    }
+
+    void xdotool(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "xdotool");
+        run(arguments);
+    }
+
+    void clickAt(int x, int y) {
+        xdotool({"mousemove", "--window", std::to_string(m_window), std::to_string(x), std::to_string(y),
+                 "click", "1"});
+    }
+
+    // The server's keyboard has no umlauts, sharp s or euro sign; a German
+    // one would.
+    void addGermanKeys() {
+        testing_support::addKeysToKeyboard(m_observer->get(), {{XK_adiaeresis, XK_Adiaeresis},
+                                                               {XK_odiaeresis, XK_Odiaeresis},
+                                                               {XK_udiaeresis, XK_Udiaeresis},
+                                                               {XK_ssharp, XK_ssharp},
+                                                               {XK_EuroSign, XK_EuroSign}});
+    }
+
+    // Gives the window the keyboard, as clicking its title would.
+    void focusWindow() { xdotool({"windowfocus", "--sync", std::to_string(m_window)}); }
+
+    // Waits until the program sleeps and uses no CPU time for a while, that
+    // is until it has handled all input that has reached it.
+    void waitUntilIdle() {
+        constexpr int kRestingSamples = 5;
+        const int64_t deadline = nowMs() + kTimeoutMs;
+        int resting = 0;
+        ProcessState last = readProcessState(m_gallery->pid());
+        while (resting < kRestingSamples && nowMs() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const ProcessState now = readProcessState(m_gallery->pid());
+            resting = now.state == 'S' && now.ticks == last.ticks ? resting + 1 : 0;
+            last = now;
+        }
+        EXPECT_EQ(resting, kRestingSamples) << "the program did not come to rest";
+    }
+
+    // The window's contents as the server shows them, once they are settled.
+    display::Bitmap windowPicture() {
+        const TempFile png(".png");
+        run({GALLERY_XSHOT, "--window", "Test", "--out", png.path()});
+        display::Bitmap picture;
+        EXPECT_TRUE(gdi::readPng(png.path(), picture)) << "no screenshot of the window";
+        return picture;
+    }
+
+    // The picture gallery-script takes at the end of the script.
+    display::Bitmap scriptedPicture(const std::string& source) {
+        const TempFile png(".png");
+        Child script({GALLERY_SCRIPT},
+                     ChildOptions{.feedInput = true, .environment = {{"LC_ALL", "C.UTF-8"}}});
+        script.write(source + "shot " + png.path() + "\n");
+        script.closeInput();
+        EXPECT_TRUE(script.waitForExit(kTimeoutMs)) << "gallery-script did not finish";
+        EXPECT_TRUE(script.exitedCleanly()) << script.errors();
+        display::Bitmap picture;
+        EXPECT_TRUE(gdi::readPng(png.path(), picture)) << "no screenshot from gallery-script";
+        return picture;
+    }
+
+    // Waits until someone other than the previous owner holds the clipboard.
+    void waitForClipboardOwnerOtherThan(Window previous) {
+        const Atom clipboard = m_observer->atom("CLIPBOARD");
+        const int64_t deadline = nowMs() + kTimeoutMs;
+        while (XGetSelectionOwner(m_observer->get(), clipboard) == previous && nowMs() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_NE(XGetSelectionOwner(m_observer->get(), clipboard), previous) << "the clipboard did not move";
+    }
+    Window clipboardOwner() { return XGetSelectionOwner(m_observer->get(), m_observer->atom("CLIPBOARD")); }
+
+    // Selects all of the read-only field 302 and copies it with the keyboard;
+    // returns what another program then reads from the clipboard.
+    std::string copiedFromField302() {
+        const Window before = clipboardOwner();
+        clickAt(210, 200);
+        xdotool({"key", "ctrl+a", "ctrl+c"});
+        waitForClipboardOwnerOtherThan(before);
+        return run({"xclip", "-selection", "clipboard", "-o"});
+    }
+
+    // Declared in this order so that the program ends before its server.
+    std::unique_ptr<VirtualServer> m_server;
+    std::unique_ptr<Observer> m_observer;
+    std::unique_ptr<Child> m_gallery;
+    Window m_window = None;
+};
+
+TEST_F(GalleryOnX, WindowTestAppearsWithTheClassicClientSizeAndItsGreyBackground) {
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(m_observer->get(), m_window, &attributes));
+    EXPECT_EQ(attributes.width, 538);
+    EXPECT_EQ(attributes.height, 429);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    const display::Bitmap picture = windowPicture();
+    ASSERT_EQ(picture.width, 538);
+    ASSERT_EQ(picture.height, 429);
+    // The corner below the close button, where no control stands.
+    EXPECT_EQ(picture.at(520, 410), 0xC0C0C0u);
+    EXPECT_TRUE(m_gallery->running());
+}
+
+// A session that touches every kind of control and ends with the focus on a
+// push button, where no caret blinks.
+const char* const kEveryControlFamily =
+    R"(# Left column: the tri-state box twice, the other box, a radio button,
+# the disabled button, and the summary.
+click 90 150
+click 90 150
+click 90 180
+click 90 285
+click 90 120
+click 90 380
+# Middle column: field 301 edited by word, key and context menu and then
+# copied, the up-down control, trackbar A by page, trackbar B dragged and
+# by key, and the scroll bar by arrow and page.
+dblclick 180 16
+type Nur
+key Ctrl+End Enter
+type Grüße aus Bärlin
+rclick 210 100
+key Escape
+click 210 250
+click 252 275
+click 250 345
+press 193 385
+move 205 385
+move 220 385
+release 220 385
+key Left
+click 255 412
+click 230 412
+# Right column: the drop-down list, the list, the summary, the date picker,
+# the calendar and the weekdays; Tab then takes the focus to the close button.
+click 330 20
+click 330 50
+click 330 70
+click 330 100
+click 330 190
+click 300 220
+key Up
+click 390 320
+click 330 410
+key Tab
+)";
+
+TEST_F(GalleryOnX, RealInputGivesTheSamePictureAsTheScriptedDriver) {
+    const display::Bitmap scripted = scriptedPicture(kEveryControlFamily);
+    ASSERT_EQ(scripted.width, 538);
+
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    addGermanKeys();
+    focusWindow();
+    for (const auto& line : XInputScript(m_window).translate(kEveryControlFamily)) xdotool(line);
+    waitUntilIdle();
+    const display::Bitmap real = windowPicture();
+    ASSERT_EQ(real.width, scripted.width);
+    ASSERT_EQ(real.height, scripted.height);
+    EXPECT_EQ(difference(real, scripted).pixels, 0) << difference(real, scripted);
+}
+
+TEST_F(GalleryOnX, TextTravelsThroughTheClipboardToAndFromOtherPrograms) {
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    focusWindow();
+    EXPECT_EQ(copiedFromField302(), "Auch HIER Copy!");
+
+    // Another program offers lines with letters beyond ASCII; they are
+    // pasted over the whole of field 301 and shown in field 302.
+    const std::string offered = "Grüße aus\nBärlin";
+    const Window ours = clipboardOwner();
+    Child xclip({"xclip", "-selection", "clipboard", "-i", "-quiet"},
+                ChildOptions{.feedInput = true, .environment = onServer().environment});
+    xclip.write(offered);
+    xclip.closeInput();
+    waitForClipboardOwnerOtherThan(ours);
+    clickAt(210, 80);
+    xdotool({"key", "ctrl+a", "ctrl+v"});
+    clickAt(210, 250);
+    EXPECT_EQ(copiedFromField302(), offered);
+}
+
+TEST_F(GalleryOnX, TypedTextTravelsThroughShowTextToTheRealClipboard) {
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    addGermanKeys();
+    focusWindow();
+    clickAt(200, 80);
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "20", "Bären €"});
+    xdotool({"key", "Return"});
+    xdotool({"type", "--delay", "20", "zwei"});
+    clickAt(210, 250);
+    EXPECT_EQ(copiedFromField302(), "Bären €\nzwei") << "typed into 301, shown in 302 by Zeige Text";
+}
+
+// Every way a person closes the window.
+enum class CloseRoute { AltF4, CloseBox, Schliessen };
+
+class GalleryClosing : public GalleryOnX, public ::testing::WithParamInterface<CloseRoute> {
+protected:
+    void close(CloseRoute route) {
+        switch (route) {
+            case CloseRoute::AltF4:
+                focusWindow();
+                xdotool({"key", "alt+F4"});
+                break;
+            case CloseRoute::CloseBox:
+                // What a window manager sends when its close box is clicked.
+                run({GALLERY_XSHOT, "--window", "Test", "--close"});
+                break;
+            case CloseRoute::Schliessen:
+                xdotool({"mousemove", "--window", std::to_string(m_window), "450", "20", "click", "1"});
+                break;
+        }
+    }
+};
+
+TEST_P(GalleryClosing, EndsTheProgramWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    close(GetParam());
+    ASSERT_TRUE(m_gallery->waitForExit(kTimeoutMs)) << "the program still runs";
+    EXPECT_EQ(m_gallery->exitCode(), 0);
+    EXPECT_EQ(m_gallery->errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, GalleryClosing,
+                         ::testing::Values(CloseRoute::AltF4, CloseRoute::CloseBox, CloseRoute::Schliessen),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case CloseRoute::AltF4:
+                                     return "AltF4";
+                                 case CloseRoute::CloseBox:
+                                     return "CloseBox";
+                                 case CloseRoute::Schliessen:
+                                     return "Schliessen";
+                             }
+                             return "";
+                         });
+
+TEST_F(GalleryOnX, LeftAloneItUsesNoProcessorTime) {
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    // A few ticks of 10 ms allow for the kernel's own accounting.
+    constexpr long kFewTicks = 3;
+    const long before = readProcessState(m_gallery->pid()).ticks;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long after = readProcessState(m_gallery->pid()).ticks;
+    ASSERT_TRUE(m_gallery->running());
+    ASSERT_GE(before, 0);
+    EXPECT_LE(after - before, kFewTicks) << "clock ticks used in 2 s of rest";
+}
+
+// ---------------------------------------------------------------- without a display
+
+TEST(GalleryWithoutDisplay, ExitsWithStatusOneAndOneLineOnStandardError) {
+    for (const std::optional<std::string>& display :
+         {std::optional<std::string>{}, std::optional<std::string>{":9999"}}) {
+        SCOPED_TRACE(display ? "DISPLAY=" + *display : "DISPLAY unset");
+        Child gallery({GALLERY_BINARY}, ChildOptions{.environment = {{"DISPLAY", display}}});
+        ASSERT_TRUE(gallery.waitForExit(kTimeoutMs)) << "the program still runs";
+        EXPECT_EQ(gallery.exitCode(), 1);
+        const std::string& said = gallery.errors();
+        EXPECT_EQ(said.rfind("gallery: ", 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+        EXPECT_EQ(gallery.printed(), "");
+    }
+}
+
+}  // namespace
