@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   fonts-liberation2 tzdata
   xvfb xdotool xclip x11-utils
-  valgrind clang libclang-rt-14-dev
+  valgrind clang libclang-rt-14-dev lld
 )
 
 missing=()

@@ -1,11 +1,19 @@
 // The calendar arithmetic of the date controls and what they take from the
 // locale through ICU.
 #include <gtest/gtest.h>
+#include <unicode/ucal.h>
+#include <unicode/uchar.h>
+#include <unicode/udat.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/controls/date_locale.h"
 #include "platform/controls/date_math.h"
+#include "platform/gdi/codepage.h"
 
 namespace {
 
@@ -100,6 +108,94 @@ TEST(DateLocale, ShortDatesOfSomeLocalesWithFourDigitYears) {
         EXPECT_EQ(dates::formatDate(Date{2026, 12, 15}, locale), c.text) << c.locale;
         EXPECT_EQ(locale.firstDayOfWeek, c.firstDay) << c.locale;
     }
+}
+
+// What ICU's full date formatter says about a locale: the reference for the
+// locale's data as the date controls read it.
+struct FormatterView {
+    std::string pattern;
+    std::array<std::string, 12> months;
+    std::array<std::string, 7> weekdays;
+    int firstDay = 0;
+    std::string today;
+};
+
+struct DateFormatCloser {
+    void operator()(UDateFormat* format) const { udat_close(format); }
+};
+using DateFormatHandle = std::unique_ptr<UDateFormat, DateFormatCloser>;
+
+std::string inCodePage(const UChar* text, int32_t length) {
+    std::string utf8(static_cast<size_t>(length) * 3 + 1, '\0');
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &written, text, length, &status);
+    utf8.resize(static_cast<size_t>(written));
+    return codepage::fromUtf8(utf8);
+}
+
+std::optional<FormatterView> askFormatter(const std::string& locale) {
+    // The date controls count in the Gregorian calendar whatever the
+    // locale's usual one.
+    const std::string gregorian = locale + "@calendar=gregorian";
+    UErrorCode status = U_ZERO_ERROR;
+    DateFormatHandle format(
+        udat_open(UDAT_NONE, UDAT_SHORT, gregorian.c_str(), nullptr, 0, nullptr, 0, &status));
+    DateFormatHandle relative(
+        udat_open(UDAT_NONE, UDAT_SHORT_RELATIVE, gregorian.c_str(), nullptr, 0, nullptr, 0, &status));
+    if (U_FAILURE(status)) return std::nullopt;
+    FormatterView view;
+    UChar text[128];
+    view.pattern = inCodePage(text, udat_toPattern(format.get(), false, text, 128, &status));
+    for (int month = 0; month < 12; ++month)
+        view.months[static_cast<size_t>(month)] = inCodePage(
+            text, udat_getSymbols(format.get(), UDAT_STANDALONE_MONTHS, month, text, 128, &status));
+    for (int day = 0; day < 7; ++day) {
+        std::string name = inCodePage(
+            text, udat_getSymbols(format.get(), UDAT_SHORTER_WEEKDAYS, day + 1, text, 128, &status));
+        if (name.size() > 1 && name.back() == '.') name.pop_back();
+        view.weekdays[static_cast<size_t>(day)] = name;
+    }
+    view.firstDay = ucal_getAttribute(udat_getCalendar(format.get()), UCAL_FIRST_DAY_OF_WEEK) - 1;
+    const int32_t length = udat_format(relative.get(), ucal_getNow(), text, 128, nullptr, &status);
+    // The word begins with a capital, whether its first letter takes one
+    // UTF-16 unit or two.
+    int32_t end = 0;
+    UChar32 first = 0;
+    U16_NEXT(text, end, length, first);
+    UChar capital[130];
+    int32_t at = 0;
+    U16_APPEND_UNSAFE(capital, at, u_toupper(first));
+    std::copy(text + end, text + length, capital + at);
+    view.today = inCodePage(capital, at + length - end);
+    if (U_FAILURE(status)) return std::nullopt;
+    return view;
+}
+
+// Every locale ICU knows gives the date controls what the full formatter
+// would: the same names, first weekday, word for today and short date.
+TEST(DateLocale, AgreesWithTheFullFormatterForEveryLocale) {
+    int compared = 0;
+    for (int32_t i = 0; i < uloc_countAvailable(); ++i) {
+        const std::string name = uloc_getAvailable(i);
+        const std::optional<FormatterView> expected = askFormatter(name);
+        if (!expected) continue;
+        const dates::DateLocale locale = dates::loadDateLocale(name);
+        ++compared;
+        EXPECT_EQ(locale.monthNames, expected->months) << name;
+        EXPECT_EQ(locale.weekdayNames, expected->weekdays) << name;
+        EXPECT_EQ(locale.firstDayOfWeek, expected->firstDay) << name;
+        EXPECT_EQ(locale.todayWord, expected->today) << name;
+        const std::vector<dates::PatternPart> pattern = dates::parseDatePattern(expected->pattern);
+        if (!pattern.empty()) {
+            dates::DateLocale byFormatter;
+            byFormatter.shortDate = pattern;
+            EXPECT_EQ(dates::formatDate(Date{2026, 12, 15}, locale),
+                      dates::formatDate(Date{2026, 12, 15}, byFormatter))
+                << name;
+        }
+    }
+    EXPECT_GT(compared, 500);
 }
 
 TEST(DateLocale, GermanNamesInTheCodePage) {

@@ -1,13 +1,15 @@
 #include "platform/controls/date_locale.h"
 
-#include <unicode/ucal.h>
+#include <unicode/resbund.h>
 #include <unicode/uchar.h>
-#include <unicode/udat.h>
 #include <unicode/uloc.h>
-#include <unicode/ustring.h>
+#include <unicode/unistr.h>
+#include <unicode/ures.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "platform/gdi/codepage.h"
 
@@ -16,10 +18,15 @@ namespace {
 
 constexpr std::string_view kRootPattern = "yyyy-MM-dd";
 
-struct DateFormatCloser {
-    void operator()(UDateFormat* format) const { udat_close(format); }
-};
-using DateFormatHandle = std::unique_ptr<UDateFormat, DateFormatCloser>;
+// Where the short date pattern stands among a calendar's date and time
+// patterns: four time styles, then full, long, medium and short date.
+constexpr int32_t kShortDatePattern = 7;
+
+std::string toCodePage(const icu::UnicodeString& text) {
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return codepage::fromUtf8(utf8);
+}
 
 std::string language(const char* locale) {
     char out[ULOC_LANG_CAPACITY] = "";
@@ -28,46 +35,42 @@ std::string language(const char* locale) {
     return U_SUCCESS(status) ? out : "";
 }
 
-// For a language it has no data for, ICU quietly takes its own default
+// For a language it has no data for, ICU quietly falls back to its default
 // locale, which follows other variables than the one chosen for dates; the
 // built-in English names and the root pattern are the better fallback then.
-bool servesLanguage(const UDateFormat* format, const std::string& locale) {
+bool servesLanguage(const icu::ResourceBundle& bundle, const std::string& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    const char* valid = udat_getLocaleByType(format, ULOC_VALID_LOCALE, &status);
-    if (U_FAILURE(status) || !valid) return false;
+    const icu::Locale valid = bundle.getLocale(ULOC_VALID_LOCALE, status);
+    if (U_FAILURE(status)) return false;
     const std::string wanted = language(locale.c_str());
-    return wanted.empty() ? std::string_view(valid) == "root" : language(valid) == wanted;
+    return wanted.empty() ? std::string_view(valid.getName()) == "root" : language(valid.getName()) == wanted;
 }
 
-DateFormatHandle openDateFormat(UDateFormatStyle dateStyle, const std::string& locale) {
+// Follows a path of keys from the locale towards the root locale, as the
+// locale's data inherits what it does not say itself.
+std::optional<icu::ResourceBundle> find(const icu::ResourceBundle& from,
+                                        std::initializer_list<const char*> path) {
     UErrorCode status = U_ZERO_ERROR;
-    DateFormatHandle format(udat_open(UDAT_NONE, dateStyle, locale.c_str(), nullptr, 0, nullptr, 0, &status));
-    if (U_FAILURE(status)) format.reset();
-    return format;
+    icu::ResourceBundle at = from;
+    for (const char* key : path) {
+        at = at.getWithFallback(key, status);
+        if (U_FAILURE(status)) return std::nullopt;
+    }
+    return at;
 }
 
-std::string toCodePage(const UChar* text, int32_t length) {
-    std::string utf8(static_cast<size_t>(length) * 3 + 1, '\0');
-    int32_t written = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &written, text, length, &status);
-    if (U_FAILURE(status)) return "";
-    utf8.resize(static_cast<size_t>(written));
-    return codepage::fromUtf8(utf8);
-}
-
-std::string symbol(const UDateFormat* format, UDateFormatSymbolType type, int32_t index) {
-    UChar text[64];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = udat_getSymbols(format, type, index, text, 64, &status);
-    return U_SUCCESS(status) ? toCodePage(text, length) : "";
-}
-
-std::string pattern(const UDateFormat* format) {
-    UChar text[128];
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = udat_toPattern(format, false, text, 128, &status);
-    return U_SUCCESS(status) ? toCodePage(text, length) : "";
+// The texts of an array; a locale's entry may itself be an array whose first
+// text is the one meant, followed by notes on how to show numbers.
+std::vector<std::string> texts(icu::ResourceBundle array) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < array.getSize(); ++i) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::ResourceBundle item = array.get(i, status);
+        if (U_SUCCESS(status) && item.getType() == URES_ARRAY) item = item.get(0, status);
+        const icu::UnicodeString text = item.getString(status);
+        out.push_back(U_SUCCESS(status) ? toCodePage(text) : "");
+    }
+    return out;
 }
 
 // Weekday columns are narrow; "Mo." reads as "Mo" there, as the classic
@@ -77,34 +80,72 @@ std::string withoutFinalDot(std::string name) {
     return name;
 }
 
-// The relative formatter knows the locale's word for today; it stands at the
-// start of a line, so it begins with a capital. It does not tell which
-// locale it serves, so it is asked only for a language the plain formatter
-// has shown ICU to know.
-std::string todayWord(const std::string& locale) {
-    DateFormatHandle relative = openDateFormat(UDAT_SHORT_RELATIVE, locale);
-    if (!relative) return "";
-    UChar text[64];
+// The region whose custom sets the first day of the week: the locale's own,
+// else the one its language most likely means, else the world's.
+std::string weekRegion(const std::string& locale) {
+    char region[ULOC_COUNTRY_CAPACITY] = "";
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = udat_format(relative.get(), ucal_getNow(), text, 64, nullptr, &status);
-    if (U_FAILURE(status) || length <= 0 || length > 64) return "";
-    text[0] = static_cast<UChar>(u_toupper(text[0]));
-    return toCodePage(text, length);
+    uloc_getCountry(locale.c_str(), region, ULOC_COUNTRY_CAPACITY, &status);
+    if (U_SUCCESS(status) && region[0] != '\0') return region;
+    char likely[ULOC_FULLNAME_CAPACITY] = "";
+    status = U_ZERO_ERROR;
+    uloc_addLikelySubtags(locale.c_str(), likely, ULOC_FULLNAME_CAPACITY, &status);
+    status = U_ZERO_ERROR;
+    uloc_getCountry(likely, region, ULOC_COUNTRY_CAPACITY, &status);
+    return U_SUCCESS(status) && region[0] != '\0' ? region : "001";
 }
 
-void takeFromFormat(const UDateFormat* format, DateLocale& locale) {
-    locale.shortDate = parseDatePattern(pattern(format));
-    for (int month = 0; month < 12; ++month) {
-        std::string name = symbol(format, UDAT_STANDALONE_MONTHS, month);
-        if (!name.empty()) locale.monthNames[static_cast<size_t>(month)] = name;
+struct BundleCloser {
+    void operator()(UResourceBundle* bundle) const { ures_close(bundle); }
+};
+using BundleHandle = std::unique_ptr<UResourceBundle, BundleCloser>;
+
+// ICU counts weekdays from 1 = Sunday.
+std::optional<int> firstDayOfWeek(const std::string& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    const BundleHandle supplemental(ures_openDirect(nullptr, "supplementalData", &status));
+    const BundleHandle weeks(ures_getByKey(supplemental.get(), "weekData", nullptr, &status));
+    if (U_FAILURE(status)) return std::nullopt;
+    BundleHandle week(ures_getByKey(weeks.get(), weekRegion(locale).c_str(), nullptr, &status));
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        week.reset(ures_getByKey(weeks.get(), "001", nullptr, &status));
     }
-    // ICU counts weekdays from 1 = Sunday.
-    for (int day = 0; day < 7; ++day) {
-        std::string name = withoutFinalDot(symbol(format, UDAT_SHORTER_WEEKDAYS, day + 1));
-        if (!name.empty()) locale.weekdayNames[static_cast<size_t>(day)] = name;
+    int32_t length = 0;
+    const int32_t* values = ures_getIntVector(week.get(), &length, &status);
+    if (U_FAILURE(status) || length < 1 || values[0] < 1 || values[0] > 7) return std::nullopt;
+    return values[0] - 1;
+}
+
+void takeFromBundle(const icu::ResourceBundle& bundle, const std::string& name, DateLocale& locale) {
+    if (auto patterns = find(bundle, {"calendar", "gregorian", "DateTimePatterns"})) {
+        const std::vector<std::string> all = texts(*patterns);
+        if (all.size() > kShortDatePattern) locale.shortDate = parseDatePattern(all[kShortDatePattern]);
     }
-    const int32_t first = ucal_getAttribute(udat_getCalendar(format), UCAL_FIRST_DAY_OF_WEEK);
-    if (first >= UCAL_SUNDAY && first <= UCAL_SATURDAY) locale.firstDayOfWeek = first - UCAL_SUNDAY;
+    if (auto months = find(bundle, {"calendar", "gregorian", "monthNames", "stand-alone", "wide"})) {
+        const std::vector<std::string> names = texts(*months);
+        for (size_t month = 0; month < 12 && month < names.size(); ++month)
+            if (!names[month].empty()) locale.monthNames[month] = names[month];
+    }
+    auto days = find(bundle, {"calendar", "gregorian", "dayNames", "format", "short"});
+    if (!days) days = find(bundle, {"calendar", "gregorian", "dayNames", "format", "abbreviated"});
+    if (days) {
+        const std::vector<std::string> names = texts(*days);
+        for (size_t day = 0; day < 7 && day < names.size(); ++day)
+            if (!names[day].empty()) locale.weekdayNames[day] = withoutFinalDot(names[day]);
+    }
+    if (auto first = firstDayOfWeek(name)) locale.firstDayOfWeek = *first;
+    // The word for today stands at the start of a line, so it begins with a
+    // capital.
+    if (auto today = find(bundle, {"fields", "day", "relative", "0"})) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString word = today->getString(status);
+        if (U_SUCCESS(status) && !word.isEmpty()) {
+            const UChar32 first = word.char32At(0);
+            word.replace(0, U16_LENGTH(first), u_toupper(first));
+            locale.todayWord = toCodePage(word);
+        }
+    }
 }
 
 }  // namespace
@@ -174,11 +215,9 @@ DateLocale loadDateLocale(const std::string& icuLocale) {
                          "July",    "August",   "September", "October", "November", "December"};
     locale.weekdayNames = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
     locale.todayWord = "Today";
-    DateFormatHandle format = openDateFormat(UDAT_SHORT, icuLocale);
-    if (format && servesLanguage(format.get(), icuLocale)) {
-        takeFromFormat(format.get(), locale);
-        if (std::string word = todayWord(icuLocale); !word.empty()) locale.todayWord = word;
-    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::ResourceBundle bundle(nullptr, icu::Locale(icuLocale.c_str()), status);
+    if (U_SUCCESS(status) && servesLanguage(bundle, icuLocale)) takeFromBundle(bundle, icuLocale, locale);
     if (locale.shortDate.empty()) locale.shortDate = parseDatePattern(kRootPattern);
     return locale;
 }
