@@ -166,6 +166,7 @@ void Presenter::resize(Bitmap& framebuffer, int width, int height) {
     framebuffer = std::move(resized);
     m_image = std::move(image);
     m_drawsIntoImage = inPlace != nullptr;
+    m_segmentUnread = m_image && m_image->shared();
     m_wholePictureRequest.reset();
 }
 
@@ -177,11 +178,17 @@ void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rect
     ::Display* display = m_connection.get();
     XImage* image = m_image->image();
     const unsigned long firstRequest = NextRequest(display);
+    // The first picture in a new segment, usually all of it, travels in the
+    // requests: the server would otherwise fault in every page of the
+    // segment while the user waits, which costs it more than reading the
+    // pixels off the connection. Later, smaller puts go through the segment.
+    const bool throughSegment = m_image->shared() && !m_segmentUnread;
+    m_segmentUnread = false;
     for (size_t i = 0; i < rects.size(); ++i) {
         const Rect& r = rects[i];
         const auto width = static_cast<unsigned>(r.width());
         const auto height = static_cast<unsigned>(r.height());
-        if (m_image->shared()) {
+        if (throughSegment) {
             // Only the last put reports completion: the server handles the
             // puts in order, so that one finishing means all have.
             const bool last = i + 1 == rects.size();
@@ -191,7 +198,7 @@ void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rect
             XPutImage(display, m_window, m_gc.get(), image, r.left, r.top, r.left, r.top, width, height);
         }
     }
-    m_putPending = m_image->shared();
+    m_putPending = throughSegment;
     const bool whole = std::any_of(rects.begin(), rects.end(), [&](const Rect& r) {
         return r.left == 0 && r.top == 0 && r.right == framebuffer.width && r.bottom == framebuffer.height;
     });

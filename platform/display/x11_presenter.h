@@ -53,6 +53,8 @@ private:
     std::unique_ptr<ImageBuffer> m_image;
     bool m_drawsIntoImage = false;
     bool m_putPending = false;
+    // Whether the server has yet to read from the current shared segment.
+    bool m_segmentUnread = false;
     // The sequence number of the first request of the last present that put
     // the whole picture.
     std::optional<unsigned long> m_wholePictureRequest;

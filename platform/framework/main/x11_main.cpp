@@ -10,6 +10,7 @@
 #include "platform/gdi/font.h"
 #include "platform/user/window_manager.h"
 
+#ifdef GALLERY_FREETYPE_LINKED_IN
 // The module classes FreeType's own list of modules names (its
 // config/ftmodule.h). A driver's class begins with the module class, which
 // is all that adding a module reads.
@@ -21,7 +22,7 @@ extern const FT_Module_Class ft_raster1_renderer_class;
 
 namespace {
 
-// The program links FreeType statically, so it can set up just the modules
+// Where the program links FreeType statically, it can set up just the modules
 // its stock fonts need, TrueType files drawn in monochrome, instead of the
 // twenty FreeType was built with: each module left out is code that start-up
 // does not touch.
@@ -32,6 +33,7 @@ void addTrueTypeModules(FT_LibraryRec_* library) {
 }
 
 }  // namespace
+#endif
 
 int main(int, char** argv) {
     std::string error;
@@ -41,7 +43,9 @@ int main(int, char** argv) {
         return 1;
     }
     user::wm().attach(*display);
+#ifdef GALLERY_FREETYPE_LINKED_IN
     gdi::useFontModules(addTrueTypeModules);
+#endif
     // An X11 launcher hands over no show command, so the default one applies.
     const int code = AfxWinMain(SW_SHOWDEFAULT, argv[0]);
     // The loop also ends when the display went away; the back end has said
