@@ -78,6 +78,21 @@ private:
     size_t m_size = 0;
 };
 
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return right <= left || bottom <= top; }
+    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool operator==(const Rect&) const = default;
+};
+
+// The part of a that lies inside b; empty() when they do not meet.
+inline Rect intersect(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
 // A 32-bit 0x00RRGGBB framebuffer, row-major, no padding.
 struct Bitmap {
     int width = 0;
@@ -96,13 +111,7 @@ struct Bitmap {
         pixels.lend(memory, static_cast<size_t>(w) * static_cast<size_t>(h));
     }
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool empty() const { return right <= left || bottom <= top; }
+    Rect bounds() const { return {0, 0, width, height}; }
 };
 
 enum class ShowState { Hidden, Normal, Minimized, Maximized };

@@ -367,9 +367,7 @@ void X11Display::present(const std::vector<Rect>& changed) {
     if (!m_presenter) return;
     std::vector<Rect> inside;
     for (const Rect& rect : changed) {
-        const Rect clipped{std::max(rect.left, 0), std::max(rect.top, 0),
-                           std::min(rect.right, m_framebuffer.width),
-                           std::min(rect.bottom, m_framebuffer.height)};
+        const Rect clipped = intersect(rect, m_framebuffer.bounds());
         if (!clipped.empty()) inside.push_back(clipped);
     }
     m_presenter->present(m_framebuffer, inside);

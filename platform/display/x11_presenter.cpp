@@ -199,9 +199,8 @@ void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rect
         }
     }
     m_putPending = throughSegment;
-    const bool whole = std::any_of(rects.begin(), rects.end(), [&](const Rect& r) {
-        return r.left == 0 && r.top == 0 && r.right == framebuffer.width && r.bottom == framebuffer.height;
-    });
+    const bool whole =
+        std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r == framebuffer.bounds(); });
     if (whole) m_wholePictureRequest = firstRequest;
     XFlush(display);
 }

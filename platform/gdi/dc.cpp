@@ -60,11 +60,6 @@ bool isKnown(HGDIOBJ handle) {
     return handle && (isStock(handle) || createdObjects().count(fromHandle(handle)));
 }
 
-display::Rect intersect(const display::Rect& a, const display::Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 void horizontalLine(DeviceContext& dc, int x1, int x2, int y, COLORREF color) {
     fillSolid(dc, RECT{x1, y, x2, y + 1}, color);
 }
@@ -88,7 +83,7 @@ std::unique_ptr<DeviceContext> makeDeviceContext(display::Bitmap& target, int or
     dc->target = &target;
     dc->state.originX = originX;
     dc->state.originY = originY;
-    dc->state.clip = intersect(clip, display::Rect{0, 0, target.width, target.height});
+    dc->state.clip = display::intersect(clip, target.bounds());
     dc->state.brush = &stockObjects()[WHITE_BRUSH];
     dc->state.pen = &stockObjects()[BLACK_PEN];
     dc->state.font = &stockObjects()[SYSTEM_FONT];
@@ -96,10 +91,7 @@ std::unique_ptr<DeviceContext> makeDeviceContext(display::Bitmap& target, int or
 }
 
 void fillSolid(DeviceContext& dc, const RECT& rect, COLORREF color) {
-    const auto& s = dc.state;
-    display::Rect area{rect.left + s.originX, rect.top + s.originY, rect.right + s.originX,
-                       rect.bottom + s.originY};
-    area = intersect(area, s.clip);
+    const display::Rect area = display::intersect(toBitmap(dc.state, rect), dc.state.clip);
     if (area.empty()) return;
     const uint32_t pixel = toPixel(color);
     auto& bitmap = *dc.target;
@@ -113,7 +105,7 @@ void putPixel(DeviceContext& dc, int x, int y, COLORREF color) {
     const auto& s = dc.state;
     x += s.originX;
     y += s.originY;
-    if (x < s.clip.left || x >= s.clip.right || y < s.clip.top || y >= s.clip.bottom) return;
+    if (!s.clip.contains(x, y)) return;
     dc.target->pixels[static_cast<size_t>(y) * dc.target->width + x] = toPixel(color);
 }
 
@@ -342,7 +334,7 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     auto invert = [&](int x, int y) {
         const auto& s = dc.state;
         int bx = x + s.originX, by = y + s.originY;
-        if (bx < s.clip.left || bx >= s.clip.right || by < s.clip.top || by >= s.clip.bottom) return;
+        if (!s.clip.contains(bx, by)) return;
         auto& p = dc.target->pixels[static_cast<size_t>(by) * dc.target->width + bx];
         p ^= 0x00FFFFFF;
     };
@@ -382,8 +374,7 @@ int SetBkMode(HDC handle, int mode) {
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     if (!handle) return 0;
     auto& s = gdi::fromHandle(handle)->state;
-    s.clip = gdi::intersect(
-        s.clip, display::Rect{left + s.originX, top + s.originY, right + s.originX, bottom + s.originY});
+    s.clip = display::intersect(s.clip, gdi::toBitmap(s, RECT{left, top, right, bottom}));
     return s.clip.empty() ? 1 : 2;
 }
 

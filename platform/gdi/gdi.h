@@ -50,6 +50,11 @@ struct DcState {
     POINT position{0, 0};
 };
 
+// A rectangle in the logical coordinates of a device context, in bitmap pixels.
+inline display::Rect toBitmap(const DcState& s, const RECT& rect) {
+    return {rect.left + s.originX, rect.top + s.originY, rect.right + s.originX, rect.bottom + s.originY};
+}
+
 struct DeviceContext {
     display::Bitmap* target = nullptr;
     DcState state;

@@ -228,11 +228,7 @@ int textTop(const RECT& rect, int height, UINT format) {
 class ClipScope {
 public:
     ClipScope(DeviceContext& dc, const RECT& rect) : m_dc(dc), m_saved(dc.state.clip) {
-        const auto& s = dc.state;
-        m_dc.state.clip = {std::max(m_saved.left, rect.left + s.originX),
-                           std::max(m_saved.top, rect.top + s.originY),
-                           std::min(m_saved.right, rect.right + s.originX),
-                           std::min(m_saved.bottom, rect.bottom + s.originY)};
+        m_dc.state.clip = display::intersect(m_saved, toBitmap(dc.state, rect));
     }
     ~ClipScope() { m_dc.state.clip = m_saved; }
     ClipScope(const ClipScope&) = delete;

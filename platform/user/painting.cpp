@@ -85,12 +85,8 @@ void invertCaretPixels() {
               origin.y + caret.y + caret.height};
     RECT visible = visibleClientScreen(*w);
     if (!IntersectRect(&area, &area, &visible)) return;
-    display::Rect fb = toFramebuffer(area);
     auto& bitmap = m.display().framebuffer();
-    fb.left = std::max(fb.left, 0);
-    fb.top = std::max(fb.top, 0);
-    fb.right = std::min(fb.right, bitmap.width);
-    fb.bottom = std::min(fb.bottom, bitmap.height);
+    const display::Rect fb = display::intersect(toFramebuffer(area), bitmap.bounds());
     for (int y = fb.top; y < fb.bottom; ++y)
         for (int x = fb.left; x < fb.right; ++x)
             bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x] ^= 0x00FFFFFF;
@@ -167,11 +163,7 @@ void WindowManager::presentPending() {
     std::vector<display::Rect> changed;
     const auto& bitmap = m_display->framebuffer();
     for (const RECT& r : merged) {
-        display::Rect fb = toFramebuffer(r);
-        fb.left = std::max(fb.left, 0);
-        fb.top = std::max(fb.top, 0);
-        fb.right = std::min(fb.right, bitmap.width);
-        fb.bottom = std::min(fb.bottom, bitmap.height);
+        const display::Rect fb = display::intersect(toFramebuffer(r), bitmap.bounds());
         if (!fb.empty()) changed.push_back(fb);
     }
     if (!changed.empty()) m_display->present(changed);
