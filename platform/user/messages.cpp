@@ -419,14 +419,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
         return 0;
     }
     LRESULT result = SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-    if (msg->message == WM_PAINT) {
-        // A window procedure that ignores WM_PAINT must not make the queue
-        // spin: what it did not validate counts as painted.
-        if (user::Window* w = wm().find(msg->hwnd); w && (!IsRectEmpty(&w->invalid) || w->frameNeeded)) {
-            w->frameNeeded = false;
-            ValidateRect(msg->hwnd, nullptr);
-        }
-    }
+    if (msg->message == WM_PAINT) user::validateUnpainted(msg->hwnd);
     return result;
 }
 

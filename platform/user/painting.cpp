@@ -40,6 +40,11 @@ RECT visibleClientScreen(const Window& w) {
     return client;
 }
 
+bool hasFrame(const Window& w) {
+    const RECT insets = wm().frameInsets(w);
+    return insets.left || insets.top || insets.right || insets.bottom;
+}
+
 void addInvalid(Window& w, const RECT& screenArea) {
     auto& m = wm();
     RECT whole = m.visibleScreenRect(w);
@@ -53,8 +58,7 @@ void addInvalid(Window& w, const RECT& screenArea) {
         UnionRect(&w.invalid, &w.invalid, &inClient);
         w.eraseNeeded = true;
     }
-    RECT insets = m.frameInsets(w);
-    if (insets.left || insets.top || insets.right || insets.bottom) w.frameNeeded = true;
+    if (hasFrame(w)) w.frameNeeded = true;
 }
 
 void invalidateLater(HWND hwnd, const RECT& screenArea) {
@@ -96,12 +100,9 @@ void invertCaretPixels() {
 void paintTree(HWND hwnd) {
     Window* w = wm().find(hwnd);
     if (!w || !wm().isVisible(*w)) return;
-    if (!IsRectEmpty(&w->invalid) || w->frameNeeded) {
+    if (needsPaint(*w)) {
         SendMessageA(hwnd, WM_PAINT, 0, 0);
-        if ((w = wm().find(hwnd)) && (!IsRectEmpty(&w->invalid) || w->frameNeeded)) {
-            w->frameNeeded = false;
-            ValidateRect(hwnd, nullptr);
-        }
+        validateUnpainted(hwnd);
     }
     if ((w = wm().find(hwnd)) == nullptr) return;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) paintTree(*it);
@@ -125,8 +126,7 @@ void WindowManager::invalidate(HWND hwnd, const RECT* clientArea, bool erase) {
 void WindowManager::invalidateFrame(HWND hwnd) {
     Window* w = find(hwnd);
     if (!w || !isVisible(*w)) return;
-    RECT insets = frameInsets(*w);
-    if (insets.left || insets.top || insets.right || insets.bottom) w->frameNeeded = true;
+    if (hasFrame(*w)) w->frameNeeded = true;
     invalidateLater(hwnd, screenRect(*w));
 }
 
@@ -181,11 +181,22 @@ void WindowManager::showCaretPixels() {
     invertCaretPixels();
 }
 
+bool needsPaint(const Window& w) {
+    return !IsRectEmpty(&w.invalid) || w.frameNeeded;
+}
+
+// A window procedure that ignores WM_PAINT must not make the queue spin: what
+// it did not validate counts as painted.
+void validateUnpainted(HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    if (!w || !needsPaint(*w)) return;
+    w->frameNeeded = false;
+    ValidateRect(hwnd, nullptr);
+}
+
 HWND nextWindowToPaint() {
-    for (HWND hwnd : paintOrder()) {
-        Window* w = wm().find(hwnd);
-        if (!IsRectEmpty(&w->invalid) || w->frameNeeded) return hwnd;
-    }
+    for (HWND hwnd : paintOrder())
+        if (needsPaint(*wm().find(hwnd))) return hwnd;
     return nullptr;
 }
 

@@ -187,8 +187,13 @@ void releaseWindowDC(HDC dc);
 LRESULT defaultSetText(Window& w, LPCSTR text);
 LRESULT defaultGetText(const Window& w, WPARAM maxCount, LPSTR buffer);
 
-// The next paint job in painting order: the window and whether it still has
-// a frame or client area to draw. Nothing when all is drawn.
+// Whether a window still has a frame or client area to draw.
+bool needsPaint(const Window& w);
+// Called after a window had its WM_PAINT: whatever it left invalid counts as
+// painted.
+void validateUnpainted(HWND hwnd);
+// The next window in painting order that needs paint; nothing when all is
+// drawn.
 HWND nextWindowToPaint();
 
 // Paints the non-client border of a window (WS_BORDER, WS_EX_CLIENTEDGE).
