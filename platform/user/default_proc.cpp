@@ -36,7 +36,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             user::defaultSetText(*w, reinterpret_cast<LPCSTR>(lParam));
             return TRUE;
         case WM_GETTEXT:
-            return user::defaultGetText(*w, wParam, reinterpret_cast<LPSTR>(lParam));
+            return user::copyText(w->text, wParam, reinterpret_cast<LPSTR>(lParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(w->text.size());
         case WM_ERASEBKGND:

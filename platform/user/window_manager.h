@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -185,7 +186,9 @@ void releaseWindowDC(HDC dc);
 
 // The default text handling of every window.
 LRESULT defaultSetText(Window& w, LPCSTR text);
-LRESULT defaultGetText(const Window& w, WPARAM maxCount, LPSTR buffer);
+// Copies text into a caller's buffer of maxCount bytes as WM_GETTEXT does:
+// cut to fit, always terminated. Returns the bytes copied.
+LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer);
 
 // Whether a window still has a frame or client area to draw.
 bool needsPaint(const Window& w);

@@ -324,10 +324,10 @@ LRESULT defaultSetText(Window& w, LPCSTR text) {
     return TRUE;
 }
 
-LRESULT defaultGetText(const Window& w, WPARAM maxCount, LPSTR buffer) {
+LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer) {
     if (!buffer || maxCount == 0) return 0;
-    size_t n = std::min<size_t>(w.text.size(), maxCount - 1);
-    std::memcpy(buffer, w.text.data(), n);
+    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
+    std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<LRESULT>(n);
 }
@@ -507,12 +507,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int maxCount) {
     Window* w = wm().find(hwnd);
-    if (!w || !buffer || maxCount <= 0) return 0;
-    const std::string& name = w->windowClass->name;
-    size_t n = std::min<size_t>(name.size(), maxCount - 1);
-    std::memcpy(buffer, name.data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
+    if (!w || maxCount <= 0) return 0;
+    return static_cast<int>(user::copyText(w->windowClass->name, static_cast<WPARAM>(maxCount), buffer));
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
