@@ -32,20 +32,18 @@ void syncDisplayTitle(const Window& w) {
     if (w.handle == wm().mainWindow() && wm().hasDisplay()) wm().display().setTitle(codepage::toUtf8(w.text));
 }
 
+// What a window leaves uncovered is drawn again by the window below it: a
+// child's parent, or for a pop-up the main window.
 void hideArea(Window& w) {
-    if (!wm().isVisible(w)) return;
-    RECT area = wm().screenRect(w);
-    if (w.parent) {
-        Window* parent = wm().find(w.parent);
-        POINT origin = wm().clientOrigin(*parent);
-        OffsetRect(&area, -origin.x, -origin.y);
-        wm().invalidate(w.parent, &area, true);
-    } else if (w.handle != wm().mainWindow() && wm().mainWindow()) {
-        Window* main = wm().find(wm().mainWindow());
-        POINT origin = wm().clientOrigin(*main);
-        OffsetRect(&area, -origin.x, -origin.y);
-        wm().invalidate(wm().mainWindow(), &area, true);
-    }
+    auto& m = wm();
+    if (!m.isVisible(w)) return;
+    const HWND below = w.parent ? w.parent : w.handle != m.mainWindow() ? m.mainWindow() : nullptr;
+    Window* target = m.find(below);
+    if (!target) return;
+    RECT area = m.screenRect(w);
+    const POINT origin = m.clientOrigin(*target);
+    OffsetRect(&area, -origin.x, -origin.y);
+    m.invalidate(below, &area, true);
 }
 
 void forgetWindow(Window& w) {
