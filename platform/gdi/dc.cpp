@@ -68,6 +68,14 @@ void verticalLine(DeviceContext& dc, int x, int y1, int y2, COLORREF color) {
     fillSolid(dc, RECT{x, y1, x + 1, y2}, color);
 }
 
+// A one-pixel outline just inside the rectangle.
+void outline(DeviceContext& dc, const RECT& rect, COLORREF color) {
+    horizontalLine(dc, rect.left, rect.right, rect.top, color);
+    horizontalLine(dc, rect.left, rect.right, rect.bottom - 1, color);
+    verticalLine(dc, rect.left, rect.top, rect.bottom, color);
+    verticalLine(dc, rect.right - 1, rect.top, rect.bottom, color);
+}
+
 GdiObject* newObject(GdiObject object) {
     auto owned = std::make_unique<GdiObject>(object);
     GdiObject* raw = owned.release();
@@ -211,12 +219,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
 
 int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
     if (!handle || !rect || !gdi::isKnown(brush)) return 0;
-    auto& dc = *gdi::fromHandle(handle);
-    COLORREF c = gdi::fromHandle(brush)->color;
-    gdi::horizontalLine(dc, rect->left, rect->right, rect->top, c);
-    gdi::horizontalLine(dc, rect->left, rect->right, rect->bottom - 1, c);
-    gdi::verticalLine(dc, rect->left, rect->top, rect->bottom, c);
-    gdi::verticalLine(dc, rect->right - 1, rect->top, rect->bottom, c);
+    gdi::outline(*gdi::fromHandle(handle), *rect, gdi::fromHandle(brush)->color);
     return 1;
 }
 
@@ -230,18 +233,13 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     if (bottom < top) std::swap(top, bottom);
     const GdiObject* pen = dc.state.pen;
     const GdiObject* brush = dc.state.brush;
-    const bool outline = pen && !pen->null;
+    const bool outlined = pen && !pen->null;
     if (brush && !brush->null) {
-        RECT inside =
-            outline ? RECT{left + 1, top + 1, right - 1, bottom - 1} : RECT{left, top, right - 1, bottom - 1};
+        RECT inside = outlined ? RECT{left + 1, top + 1, right - 1, bottom - 1}
+                               : RECT{left, top, right - 1, bottom - 1};
         gdi::fillSolid(dc, inside, brush->color);
     }
-    if (outline) {
-        gdi::horizontalLine(dc, left, right, top, pen->color);
-        gdi::horizontalLine(dc, left, right, bottom - 1, pen->color);
-        gdi::verticalLine(dc, left, top, bottom, pen->color);
-        gdi::verticalLine(dc, right - 1, top, bottom, pen->color);
-    }
+    if (outlined) gdi::outline(dc, RECT{left, top, right, bottom}, pen->color);
     return TRUE;
 }
 
