@@ -98,22 +98,27 @@ DWORD CDateTimeCtrl::GetTime(CTime& time) const {
     return result;
 }
 
-void CComboBox::GetLBText(int index, CString& text) const {
-    const int length = GetLBTextLen(index);
+namespace {
+
+// List controls give an item's text in two steps: its length, then the text
+// into a buffer that long. An index without an item reads as empty text.
+void readItemText(const CWnd& list, UINT lengthMessage, UINT textMessage, int index, CString& text) {
+    const auto item = static_cast<WPARAM>(index);
+    const int length = static_cast<int>(list.SendMessage(lengthMessage, item));
     if (length < 0) {
         text = "";
         return;
     }
-    SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBuffer(length)));
+    list.SendMessage(textMessage, item, reinterpret_cast<LPARAM>(text.GetBuffer(length)));
     text.ReleaseBuffer();
 }
 
+}  // namespace
+
+void CComboBox::GetLBText(int index, CString& text) const {
+    readItemText(*this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text);
+}
+
 void CListBox::GetText(int index, CString& text) const {
-    const int length = GetTextLen(index);
-    if (length < 0) {
-        text = "";
-        return;
-    }
-    SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBuffer(length)));
-    text.ReleaseBuffer();
+    readItemText(*this, LB_GETTEXTLEN, LB_GETTEXT, index, text);
 }
