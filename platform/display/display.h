@@ -191,8 +191,9 @@ public:
     virtual void writePrimarySelection(std::string_view utf8) = 0;
     virtual std::optional<std::string> readPrimarySelection() = 0;
 
-    // Today's date in local time, as date controls take it.
-    virtual void today(int& year, int& month, int& day) const = 0;
+    // Today's date in local time, as date controls take it: the system
+    // clock's, unless a back end fixes a day of its own.
+    virtual void today(int& year, int& month, int& day) const;
 };
 
 }  // namespace display

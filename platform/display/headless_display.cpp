@@ -1,7 +1,6 @@
 #include "platform/display/headless_display.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace display {
 
@@ -13,9 +12,13 @@ void HeadlessDisplay::createWindow(const WindowSetup& setup) {
     m_framebuffer.resize(setup.clientWidth, setup.clientHeight);
 }
 
-void HeadlessDisplay::setTitle(std::string_view utf8) { m_title = std::string(utf8); }
+void HeadlessDisplay::setTitle(std::string_view utf8) {
+    m_title = std::string(utf8);
+}
 
-void HeadlessDisplay::setShowState(ShowState state) { m_showState = state; }
+void HeadlessDisplay::setShowState(ShowState state) {
+    m_showState = state;
+}
 
 void HeadlessDisplay::resizeClient(int width, int height) {
     if (width == m_framebuffer.width && height == m_framebuffer.height) return;
@@ -71,12 +74,7 @@ void HeadlessDisplay::today(int& year, int& month, int& day) const {
         day = *m_todayDay;
         return;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
+    Display::today(year, month, day);
 }
 
 }  // namespace display

@@ -10,7 +10,6 @@
 #include <bitset>
 #include <clocale>
 #include <cstring>
-#include <ctime>
 #include <deque>
 
 #include "platform/display/x11_connection.h"
@@ -102,7 +101,6 @@ public:
     std::optional<std::string> readClipboard() override { return selections().read(m_atoms.clipboard); }
     void writePrimarySelection(std::string_view utf8) override { selections().own(XA_PRIMARY, utf8); }
     std::optional<std::string> readPrimarySelection() override { return selections().read(XA_PRIMARY); }
-    void today(int& year, int& month, int& day) const override;
 
 private:
     ::Display* xDisplay() const { return m_connection->get(); }
@@ -647,15 +645,6 @@ void X11Display::onClientMessage(const XClientMessageEvent& message) {
 void X11Display::push(Event event) {
     event.timeMs = now();
     m_queue.push_back(std::move(event));
-}
-
-void X11Display::today(int& year, int& month, int& day) const {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
 }
 
 }  // namespace
