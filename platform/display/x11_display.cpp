@@ -107,6 +107,7 @@ private:
     x11::Selections& selections();
     void prepareKeyboard();
     void createInputContext();
+    void writeTitle();
     void writeNormalHints(const WindowSetup& setup);
     void writeWmHints(int initialState);
     void map(int initialState);
@@ -201,7 +202,8 @@ void X11Display::createWindow(const WindowSetup& setup) {
     XSetWMProtocols(display, window, protocols, 1);
     writeNormalHints(setup);
     writeWmHints(NormalState);
-    setTitle(setup.titleUtf8);
+    m_title = setup.titleUtf8;
+    writeTitle();
     createInputContext();
 
     m_windowWidth = setup.clientWidth;
@@ -254,6 +256,12 @@ void X11Display::writeWmHints(int initialState) {
 void X11Display::setTitle(std::string_view utf8) {
     m_title = std::string(utf8);
     if (!m_window) return;
+    writeTitle();
+    XFlush(xDisplay());
+}
+
+// A new window sends its title with the rest of its set-up, in one flush.
+void X11Display::writeTitle() {
     ::Display* display = xDisplay();
     const auto* utf8Bytes = reinterpret_cast<const unsigned char*>(m_title.data());
     const auto utf8Length = static_cast<int>(m_title.size());
@@ -268,7 +276,6 @@ void X11Display::setTitle(std::string_view utf8) {
                     static_cast<int>(latin1.size()));
     XChangeProperty(display, m_window.get(), XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace, latin1Bytes,
                     static_cast<int>(latin1.size()));
-    XFlush(display);
 }
 
 void X11Display::setShowState(ShowState state) {
