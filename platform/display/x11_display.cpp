@@ -564,6 +564,13 @@ std::string X11Display::typedText(XKeyEvent& key) {
     return text;
 }
 
+// Buttons 1 to 3 are the pointer's; 4 and 5 are the wheel.
+MouseButton mouseButtonOf(unsigned button) {
+    return button == Button1   ? MouseButton::Left
+           : button == Button2 ? MouseButton::Middle
+                               : MouseButton::Right;
+}
+
 void X11Display::onButtonPress(const XButtonEvent& button) {
     Event event;
     event.x = button.x;
@@ -574,9 +581,7 @@ void X11Display::onButtonPress(const XButtonEvent& button) {
         case Button2:
         case Button3:
             event.type = Event::Type::ButtonDown;
-            event.button = button.button == Button1   ? MouseButton::Left
-                           : button.button == Button2 ? MouseButton::Middle
-                                                      : MouseButton::Right;
+            event.button = mouseButtonOf(button.button);
             break;
         case Button4:
         case Button5:
@@ -594,9 +599,7 @@ void X11Display::onButtonRelease(const XButtonEvent& button) {
     if (button.button < Button1 || button.button > Button3) return;
     Event event;
     event.type = Event::Type::ButtonUp;
-    event.button = button.button == Button1   ? MouseButton::Left
-                   : button.button == Button2 ? MouseButton::Middle
-                                              : MouseButton::Right;
+    event.button = mouseButtonOf(button.button);
     event.x = button.x;
     event.y = button.y;
     event.modifiers = x11::modifiersFromState(button.state);
