@@ -28,14 +28,20 @@ const AFX_MSGMAP_ENTRY* findEntry(const AFX_MSGMAP* map, UINT msg, UINT code, UI
     return nullptr;
 }
 
+// The window manager keeps its creation hook when it starts over, so the
+// hook is installed once, by the first window the framework creates.
 void hookCreation() {
-    user::wm().setCreateHook([](HWND hwnd) {
-        if (!g_creating) return;
-        CWnd* object = g_creating;
-        g_creating = nullptr;
-        object->m_hWnd = hwnd;
-        permanentMap()[hwnd] = object;
-    });
+    static const bool hooked = [] {
+        user::wm().setCreateHook([](HWND hwnd) {
+            if (!g_creating) return;
+            CWnd* object = g_creating;
+            g_creating = nullptr;
+            object->m_hWnd = hwnd;
+            permanentMap()[hwnd] = object;
+        });
+        return true;
+    }();
+    (void)hooked;
 }
 
 }  // namespace
