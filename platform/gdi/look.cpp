@@ -55,10 +55,7 @@ void ring(HDC dc, RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
 // The checkerboard of white and face colour that classic controls use for a
 // surface that is neither on nor off.
 void dither(HDC dc, const RECT& rect) {
-    auto& target = context(dc);
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x)
-            gdi::putPixel(target, x, y, (x + y) % 2 == 0 ? white() : face());
+    drawCheckerboard(dc, rect, white(), face());
 }
 
 // The classic check mark: seven columns, each a vertical run of three pixels,
@@ -298,6 +295,13 @@ void drawTrackbarThumb(HDC dc, RECT rect, ThumbShape shape, State state) {
         }
         verticalLine(dc, x2 - 1, y, y + 1, dark());
     }
+}
+
+void drawCheckerboard(HDC dc, const RECT& rect, COLORREF even, COLORREF odd) {
+    auto& target = context(dc);
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            gdi::putPixel(target, x, y, (x + y) % 2 == 0 ? even : odd);
 }
 
 }  // namespace look

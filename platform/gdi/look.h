@@ -82,4 +82,9 @@ int drawDisabledText(HDC dc, std::string_view text, RECT rect, UINT format);
 // The thumb of a trackbar, raised; pushed or disabled its face is dithered.
 void drawTrackbarThumb(HDC dc, RECT rect, ThumbShape shape, State state);
 
+// A checkerboard of two colours, even where x + y is even, in step with the
+// control's own pixels so that the pattern does not crawl when part of it is
+// drawn again. The classic dither of white and face is one.
+void drawCheckerboard(HDC dc, const RECT& rect, COLORREF even, COLORREF odd);
+
 }  // namespace look
