@@ -151,8 +151,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         g_notifications.clear();
-        m_frame = createFrame();
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingFrameProc));
+        m_frame = createFrame(538, 429, recordingFrameProc);
     }
 
     // The program's combo box and names, at (20, 20) with 80 pixels for field

@@ -24,8 +24,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         g_notifications.clear();
-        m_frame = createFrame();
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingFrameProc));
+        m_frame = createFrame(538, 429, recordingFrameProc);
     }
 
     // A bordered list at (20, 20) of the given height, filled in the given

@@ -156,8 +156,7 @@ protected:
         HeadlessTest::SetUp();
         g_notices.clear();
         g_destroyOnNotice = false;
-        m_frame = createFrame(300, 100);
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingParent));
+        m_frame = createFrame(300, 100, recordingParent);
     }
 
     // A bar at (10, 10), 200 by 16 (16 by 80 when vertical), over 0 to 100.
@@ -168,23 +167,6 @@ protected:
                             vertical ? 16 : 200, vertical ? 80 : 16, m_frame, nullptr, nullptr, nullptr);
         pump();
         return bar;
-    }
-
-    void mouse(display::Event::Type type, int x, int y) {
-        display::Event e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        inject(e);
-    }
-    void press(int x, int y) {
-        mouse(display::Event::Type::MouseMove, x, y);
-        mouse(display::Event::Type::ButtonDown, x, y);
-    }
-    void move(int x, int y) { mouse(display::Event::Type::MouseMove, x, y); }
-    void release(int x, int y) {
-        move(x, y);
-        mouse(display::Event::Type::ButtonUp, x, y);
     }
 
     std::vector<UINT> codes() const {

@@ -154,8 +154,7 @@ protected:
         HeadlessTest::SetUp();
         g_notices.clear();
         g_destroyOnNotice = false;
-        m_frame = createFrame(300, 100);
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingParent));
+        m_frame = createFrame(300, 100, recordingParent);
     }
 
     // A trackbar like the gallery's at (10, 10), 100 by 30, over 1 to 42 at 13:
@@ -170,22 +169,6 @@ protected:
         return bar;
     }
 
-    void mouse(display::Event::Type type, int x, int y) {
-        display::Event e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        inject(e);
-    }
-    void press(int x, int y) {
-        mouse(display::Event::Type::MouseMove, x, y);
-        mouse(display::Event::Type::ButtonDown, x, y);
-    }
-    void move(int x, int y) { mouse(display::Event::Type::MouseMove, x, y); }
-    void release(int x, int y) {
-        move(x, y);
-        mouse(display::Event::Type::ButtonUp, x, y);
-    }
     void keyDown(unsigned vk, bool repeat) {
         display::Event e;
         e.type = display::Event::Type::KeyDown;
