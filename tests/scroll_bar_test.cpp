@@ -11,22 +11,15 @@
 
 namespace {
 
-using position_report::dumps;
 using position_report::expectConsistent;
 using position_report::kScrollBar;
 using position_report::label;
 using position_report::position;
 using position_report::report;
+using position_report::run;
 
 // The gallery's bar lies at (160, 404)-(260, 420): arrows at x 160-176 and
 // 244-260, and at position 13 its 16-pixel thumb covers x 191-207.
-std::vector<std::string> run(const std::string& script) {
-    const auto result = testing_support::runGallery(script);
-    EXPECT_EQ(result.status, 0) << result.err;
-    auto all = dumps(result.out);
-    EXPECT_FALSE(all.empty()) << result.out;
-    return all;
-}
 
 struct Case {
     const char* name;
