@@ -63,13 +63,6 @@ protected:
     POINT cellCentre(int cell) { return centre(layout().cell(cell)); }
 
     void clickAt(POINT p) { click(p.x, p.y); }
-    void mouse(display::Event::Type type, POINT p) {
-        display::Event e;
-        e.type = type;
-        e.x = p.x;
-        e.y = p.y;
-        inject(e);
-    }
 
     void show(const Date& date) {
         SYSTEMTIME st{};

@@ -50,16 +50,8 @@ protected:
         GetWindowTextA(m_buddy, text, sizeof text);
         return text;
     }
-    void mouse(Type type, POINT p) {
-        display::Event e;
-        e.type = type;
-        e.x = p.x;
-        e.y = p.y;
-        inject(e);
-    }
     void hold(POINT p, int64_t ms) {
-        mouse(Type::MouseMove, p);
-        mouse(Type::ButtonDown, p);
+        press(p);
         wait(ms);
     }
     void release(POINT p) { mouse(Type::ButtonUp, p); }

@@ -30,9 +30,12 @@ public:
     // (none when it presented nothing).
     long injectAndMeasure(display::Event event);
     void mouse(display::Event::Type type, int x, int y);
+    void mouse(display::Event::Type type, POINT p) { mouse(type, p.x, p.y); }
     // The pointer moves to the point and the left button goes down there.
     void press(int x, int y);
+    void press(POINT p) { press(p.x, p.y); }
     void move(int x, int y);
+    void move(POINT p) { move(p.x, p.y); }
     // The pointer moves to the point and the left button comes up there.
     void release(int x, int y);
     // A press and release, and then enough time that the next click makes
