@@ -5,9 +5,7 @@
 // work without an X server.
 #include <benchmark/benchmark.h>
 
-#include "platform/controls/controls.h"
-#include "platform/display/headless_display.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_seat.h"
 
 namespace {
 
@@ -24,18 +22,11 @@ LRESULT parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-class Seat {
+class Seat : public testing_support::HeadlessSeat {
 public:
     explicit Seat(bool withLabel) {
-        user::wm().attach(m_display);
-        controls::registerStandardClasses();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = parentProc;
-        wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-        wc.lpszClassName = "BenchParent";
-        RegisterClassA(&wc);
-        HWND parent = CreateWindowExA(0, "BenchParent", "Test", WS_VISIBLE, 0, 0, 538, 429, nullptr, nullptr,
-                                      nullptr, nullptr);
+        start();
+        HWND parent = createFrame(538, 429, parentProc);
         CreateWindowExA(0, "BUTTON", "Zeige Auswahl", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 40,
                         370, 100, 20, parent, reinterpret_cast<HMENU>(uintptr_t{300}), nullptr, nullptr);
         g_label = withLabel ? CreateWindowExA(0, "STATIC", "---", WS_CHILD | WS_VISIBLE | SS_SUNKEN, 40, 320,
@@ -54,28 +45,12 @@ public:
             e.type = type;
             e.x = 90;
             e.y = 380;
-            m_display.inject(e);
-            const int before = m_display.presentCount();
-            pump();
-            if (m_display.presentCount() != before)
-                for (const display::Rect& r : m_display.lastPresented())
-                    presented += long{r.width()} * r.height();
+            presented += injectAndMeasure(e);
         }
         m_display.advanceBy(600);
         m_display.waitEvent(600);
         return presented;
     }
-
-private:
-    void pump() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    display::HeadlessDisplay m_display;
 };
 
 void clickToPresent(benchmark::State& state, bool withLabel) {

@@ -8,24 +8,15 @@
 
 #include <vector>
 
-#include "platform/controls/controls.h"
-#include "platform/display/headless_display.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_seat.h"
 
 namespace {
 
-class Seat {
+class Seat : public testing_support::HeadlessSeat {
 public:
     Seat() {
-        user::wm().attach(m_display);
-        controls::registerStandardClasses();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-        wc.lpszClassName = "BenchParent";
-        RegisterClassA(&wc);
-        HWND parent = CreateWindowExA(0, "BenchParent", "Test", WS_VISIBLE, 0, 0, 538, 429, nullptr, nullptr,
-                                      nullptr, nullptr);
+        start();
+        HWND parent = createFrame();
         HFONT font = GetStockObject(ANSI_VAR_FONT);
         m_combo = CreateWindowExA(
             0, "COMBOBOX", nullptr,
@@ -50,13 +41,9 @@ public:
     // what was presented for them.
     void play(const std::vector<display::Event>& events) {
         for (const display::Event& e : events) {
-            m_display.inject(e);
             const int before = m_display.presentCount();
-            pump();
+            m_pixels += injectAndMeasure(e);
             m_presents += m_display.presentCount() - before;
-            if (m_display.presentCount() != before)
-                for (const display::Rect& r : m_display.lastPresented())
-                    m_pixels += long{r.width()} * r.height();
         }
         // A moment passes, so that two clicks never make a double click.
         m_display.advanceBy(600);
@@ -68,15 +55,6 @@ public:
     long pixels() const { return m_pixels; }
 
 private:
-    void pump() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    display::HeadlessDisplay m_display;
     HWND m_combo = nullptr;
     long m_presents = 0;
     long m_pixels = 0;

@@ -7,28 +7,17 @@
 
 #include <cstdlib>
 
-#include "platform/controls/controls.h"
-#include "platform/display/headless_display.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_seat.h"
 
 namespace {
 
-class Seat {
+class Seat : public testing_support::HeadlessSeat {
 public:
     Seat() {
         setenv("LC_ALL", "de_DE.UTF-8", 1);
         m_display.setToday(2001, 6, 11);
-        user::wm().attach(m_display);
-        controls::registerStandardClasses();
-        INITCOMMONCONTROLSEX dates{sizeof(INITCOMMONCONTROLSEX), ICC_DATE_CLASSES};
-        InitCommonControlsEx(&dates);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-        wc.lpszClassName = "BenchParent";
-        RegisterClassA(&wc);
-        HWND parent = CreateWindowExA(0, "BenchParent", "Test", WS_VISIBLE, 0, 0, 538, 429, nullptr, nullptr,
-                                      nullptr, nullptr);
+        start();
+        HWND parent = createFrame();
         m_picker =
             CreateWindowExA(0, "SysDateTimePick32", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 280, 210,
                             100, 20, parent, reinterpret_cast<HMENU>(uintptr_t{312}), nullptr, nullptr);
@@ -49,26 +38,12 @@ public:
             display::Event e;
             e.type = type;
             e.vk = vk;
-            m_display.inject(e);
-            const int before = m_display.presentCount();
-            pump();
-            if (m_display.presentCount() != before)
-                for (const display::Rect& r : m_display.lastPresented())
-                    presented += long{r.width()} * r.height();
+            presented += injectAndMeasure(e);
         }
         return presented;
     }
 
 private:
-    void pump() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    display::HeadlessDisplay m_display;
     HWND m_picker = nullptr;
     HWND m_calendar = nullptr;
 };

@@ -7,10 +7,8 @@
 
 #include <string>
 
-#include "platform/controls/controls.h"
 #include "platform/controls/edit.h"
-#include "platform/display/headless_display.h"
-#include "platform/user/window_manager.h"
+#include "tests/support/headless_seat.h"
 
 namespace {
 
@@ -32,20 +30,11 @@ std::string textOf(size_t size) {
 
 // The window system on a headless display with a frame and the gallery's
 // fields 301 and 302 in their places.
-class Gallery {
+class Gallery : public testing_support::HeadlessSeat {
 public:
     Gallery() {
-        user::wm().attach(m_display);
-        controls::registerStandardClasses();
-        WNDCLASSA wc{};
-        if (!GetClassInfoA(nullptr, "BenchFrame", &wc)) {
-            wc.lpfnWndProc = DefWindowProcA;
-            wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-            wc.lpszClassName = "BenchFrame";
-            RegisterClassA(&wc);
-        }
-        m_frame = CreateWindowExA(0, "BenchFrame", "Test", WS_VISIBLE, 0, 0, 538, 429, nullptr, nullptr,
-                                  nullptr, nullptr);
+        start();
+        m_frame = createFrame();
         m_source = field(kSourceStyle, RECT{160, 10, 260, 160}, 301);
         m_target = field(kTargetStyle, RECT{160, 170, 260, 230}, 302);
         pump();
@@ -59,35 +48,6 @@ public:
         return hwnd;
     }
 
-    // Handles everything queued, painting and presenting included.
-    void pump() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    void type(const std::string& utf8) {
-        display::Event e;
-        e.type = display::Event::Type::Text;
-        e.text = utf8;
-        m_display.inject(e);
-        pump();
-    }
-
-    void key(unsigned vk, unsigned modifiers = 0) {
-        display::Event e;
-        e.vk = vk;
-        e.modifiers = modifiers;
-        e.type = display::Event::Type::KeyDown;
-        m_display.inject(e);
-        e.type = display::Event::Type::KeyUp;
-        m_display.inject(e);
-        pump();
-    }
-
-    display::HeadlessDisplay m_display;
     HWND m_frame = nullptr, m_source = nullptr, m_target = nullptr;
 };
 

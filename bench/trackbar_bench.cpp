@@ -15,10 +15,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/controls/controls.h"
-#include "platform/display/headless_display.h"
-#include "platform/user/window_manager.h"
 #include "tests/support/gallery_run.h"
+#include "tests/support/headless_seat.h"
 
 namespace {
 
@@ -41,20 +39,11 @@ LRESULT parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // The gallery's trackbar A and its label; the thumb starts at 13, which
 // puts its middle at x 194.
-class Seat {
+class Seat : public testing_support::HeadlessSeat {
 public:
     Seat() {
-        user::wm().attach(m_display);
-        controls::registerStandardClasses();
-        INITCOMMONCONTROLSEX bars{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES};
-        InitCommonControlsEx(&bars);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = parentProc;
-        wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-        wc.lpszClassName = "BenchParent";
-        RegisterClassA(&wc);
-        HWND parent = CreateWindowExA(0, "BenchParent", "Test", WS_VISIBLE, 0, 0, 538, 429, nullptr, nullptr,
-                                      nullptr, nullptr);
+        start();
+        HWND parent = createFrame(538, 429, parentProc);
         g_label = CreateWindowExA(0, "STATIC", "---", WS_CHILD | WS_VISIBLE | SS_SUNKEN, 160, 300, 100, 20,
                                   parent, nullptr, nullptr, nullptr);
         HWND bar =
@@ -64,36 +53,18 @@ public:
         SendMessageA(bar, TBM_SETRANGEMAX, FALSE, 42);
         SendMessageA(bar, TBM_SETPOS, TRUE, 13);
         pump();
-        send(display::Event::Type::ButtonDown, 194, 345);
+        mouse(display::Event::Type::ButtonDown, 194, 345);
         g_reports = 0;
     }
 
-    // Returns the pixels presented for the event.
-    long send(display::Event::Type type, int x, int y) {
+    // Returns the pixels presented for the move.
+    long moveTo(int x, int y) {
         display::Event e;
-        e.type = type;
+        e.type = display::Event::Type::MouseMove;
         e.x = x;
         e.y = y;
-        m_display.inject(e);
-        const int before = m_display.presentCount();
-        pump();
-        long presented = 0;
-        if (m_display.presentCount() != before)
-            for (const display::Rect& r : m_display.lastPresented())
-                presented += long{r.width()} * r.height();
-        return presented;
+        return injectAndMeasure(e);
     }
-
-private:
-    void pump() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-
-    display::HeadlessDisplay m_display;
 };
 
 // The pointer sweeps to and fro over the thumb's whole travel, 3 pixels a
@@ -115,7 +86,7 @@ void BM_DragThumbWithReport(benchmark::State& state) {
     Seat seat;
     Sweep sweep;
     long presented = 0;
-    for (auto _ : state) presented += seat.send(display::Event::Type::MouseMove, sweep.next(), 345);
+    for (auto _ : state) presented += seat.moveTo(sweep.next(), 345);
     const auto moves = static_cast<double>(state.iterations());
     state.counters["reports_per_move"] = static_cast<double>(g_reports) / moves;
     state.counters["presented_px_per_move"] = static_cast<double>(presented) / moves;

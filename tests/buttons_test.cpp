@@ -348,14 +348,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         g_notices.clear();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = countingParentProc;
-        wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-        wc.lpszClassName = "CountingParent";
-        RegisterClassA(&wc);
-        m_parent = CreateWindowExA(0, "CountingParent", "Parent", WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                   nullptr, nullptr, nullptr);
-        pump();
+        m_parent = createFrame(300, 200, countingParentProc);
     }
 
     HWND create(const char* cls, const char* text, DWORD style, RECT r, int id) {
@@ -369,14 +362,7 @@ protected:
         return create("BUTTON", "Knopf", style, r, id);
     }
 
-    // Mouse events and the window losing the keyboard.
-    void mouse(display::Event::Type type, int x, int y) {
-        display::Event e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        inject(e);
-    }
+    // A key going down or up, as a held key repeats it.
     void keyEvent(display::Event::Type type, unsigned vk, bool repeat = false) {
         display::Event e;
         e.type = type;

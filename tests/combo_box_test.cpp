@@ -2,7 +2,6 @@
 // person picks a name with the mouse and the keys, and alone on the headless
 // display for its messages, notifications, geometry, pixels and for what
 // happens to its list when the window loses the keyboard or goes away.
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,18 +13,12 @@ namespace {
 
 using testing_support::dumpLine;
 using testing_support::field;
+using testing_support::point;
+using testing_support::rectOf;
 using testing_support::runGallery;
 using testing_support::text;
 
 // ---- In the program ----
-
-RECT rectOf(const std::string& line) {
-    RECT r{};
-    std::istringstream in(field(line, "rect="));
-    char comma;
-    in >> r.left >> comma >> r.top >> comma >> r.right >> comma >> r.bottom;
-    return r;
-}
 
 // Where a person would point in the gallery, worked out from the closed
 // combo box as the program shows it: the field is one row plus its 3-pixel
@@ -43,7 +36,6 @@ struct ComboGeometry {
         return point(field.left + 20, field.bottom + 1 + visibleRow * row + row / 2);
     }
     std::string listDownArrow() const { return point(field.right - 9, field.bottom + 1 + rows * row - 4); }
-    static std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 };
 
 ComboGeometry galleryCombo() {
@@ -113,7 +105,7 @@ TEST(ComboBoxInTheGallery, TheOpenListCoversTheListBoxAndTakesTheClick) {
     const int y = g.field.bottom + 1 + (g.rows - 1) * g.row + g.row / 2;
     ASSERT_GT(y, listBox.top + 1);
     const auto run =
-        runGallery("click " + g.fieldPoint() + "\nclick " + ComboGeometry::point(300, y) + "\ndump\n");
+        runGallery("click " + g.fieldPoint() + "\nclick " + point(300, y) + "\ndump\n");
     EXPECT_EQ(field(dumpLine(run.out, 21), "cursel="), std::to_string(g.rows - 1));
     EXPECT_EQ(field(dumpLine(run.out, 22), "sel="), "");
     EXPECT_EQ(dumpLine(run.out, 22).find(" focus"), std::string::npos);
@@ -151,8 +143,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         g_notifications.clear();
-        m_frame = createFrame();
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingFrameProc));
+        m_frame = createFrame(538, 429, recordingFrameProc);
     }
 
     // The program's combo box and names, at (20, 20) with 80 pixels for field

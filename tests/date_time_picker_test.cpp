@@ -45,13 +45,7 @@ protected:
         setenv("LC_ALL", "de_DE.UTF-8", 1);
         m_display.setToday(2001, 6, 11);
         HeadlessTest::SetUp();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = noticingFrameProc;
-        wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-        wc.lpszClassName = "NoticingFrame";
-        RegisterClassA(&wc);
-        m_frame = CreateWindowExA(0, "NoticingFrame", "Test", WS_VISIBLE, 0, 0, 538, 429, nullptr, nullptr,
-                                  nullptr, nullptr);
+        m_frame = createFrame(538, 429, noticingFrameProc);
         m_picker = createPicker(kPicker);
         pump();
         g_notices.clear();

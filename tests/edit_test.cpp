@@ -104,8 +104,7 @@ class EditTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        m_frame = createFrame();
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(parentProc));
+        m_frame = createFrame(538, 429, parentProc);
         g_notifications.clear();
     }
 

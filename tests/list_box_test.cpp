@@ -24,8 +24,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         g_notifications.clear();
-        m_frame = createFrame();
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingFrameProc));
+        m_frame = createFrame(538, 429, recordingFrameProc);
     }
 
     // A bordered list at (20, 20) of the given height, filled in the given
@@ -76,29 +75,8 @@ protected:
     LRESULT top(HWND list) { return SendMessageA(list, LB_GETTOPINDEX, 0, 0); }
     LRESULT caret(HWND list) { return SendMessageA(list, LB_GETCARETINDEX, 0, 0); }
 
-    void press(POINT at) {
-        display::Event e;
-        e.x = at.x;
-        e.y = at.y;
-        e.type = display::Event::Type::MouseMove;
-        inject(e);
-        e.type = display::Event::Type::ButtonDown;
-        inject(e);
-    }
-    void moveTo(POINT at) {
-        display::Event e;
-        e.x = at.x;
-        e.y = at.y;
-        e.type = display::Event::Type::MouseMove;
-        inject(e);
-    }
-    void release(POINT at) {
-        display::Event e;
-        e.x = at.x;
-        e.y = at.y;
-        e.type = display::Event::Type::ButtonUp;
-        inject(e);
-    }
+    // The button comes up without a move first: the pointer is already there.
+    void release(POINT at) { mouse(display::Event::Type::ButtonUp, at); }
     void wheel(POINT at, int notches) {
         display::Event e;
         e.x = at.x;
@@ -310,10 +288,10 @@ TEST_F(ListBoxTest, HoldingAnArrowRepeatsUntilTheEndAndMovingOffPausesIt) {
     wait(300);
     const LRESULT afterRepeats = top(list);
     EXPECT_GT(afterRepeats, 2);
-    moveTo(POINT{5, 5});
+    move(POINT{5, 5});
     wait(500);
     EXPECT_EQ(top(list), afterRepeats) << "off the arrow the repeat pauses";
-    moveTo(barPoint(list, -4));
+    move(barPoint(list, -4));
     wait(5000);
     EXPECT_EQ(top(list), 36) << "the last four rows show";
     release(barPoint(list, -4));
@@ -326,9 +304,9 @@ TEST_F(ListBoxTest, DraggingTheThumbAndClickingTheTrackScroll) {
     GetClientRect(list, &client);
     // With 4 of 40 rows the thumb is the smallest, right below the up arrow.
     press(barPoint(list, 16 + 2));
-    moveTo(barPoint(list, client.bottom - 16 - 2));
+    move(barPoint(list, client.bottom - 16 - 2));
     EXPECT_EQ(top(list), 36);
-    moveTo(barPoint(list, 16 + 2));
+    move(barPoint(list, 16 + 2));
     EXPECT_EQ(top(list), 0);
     release(barPoint(list, 16 + 2));
 
@@ -346,15 +324,15 @@ TEST_F(ListBoxTest, AThumbDraggedFarFromTheBarTakesTheRowsBackUntilItReturns) {
     const int thumbY = 16 + (client.bottom - 2 * 16 - 8) * 10 / 36 + 2;
     press(barPoint(list, thumbY));
     const POINT low = barPoint(list, client.bottom - 16 - 2);
-    moveTo(low);
+    move(low);
     EXPECT_EQ(top(list), 36);
     POINT far = low;
     far.x -= 100;  // more than four bar widths to the left
-    moveTo(far);
+    move(far);
     EXPECT_EQ(top(list), 10) << "far from the bar the rows go back to where the drag began";
-    moveTo(low);
+    move(low);
     EXPECT_EQ(top(list), 36) << "near the bar again the rows follow the thumb";
-    moveTo(far);
+    move(far);
     release(far);
     EXPECT_EQ(top(list), 10) << "released far away, the drag leaves the rows as they were";
     EXPECT_EQ(GetCapture(), nullptr);

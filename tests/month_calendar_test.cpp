@@ -40,13 +40,7 @@ protected:
         setenv("LC_ALL", "de_DE.UTF-8", 1);
         m_display.setToday(2001, 6, 11);
         HeadlessTest::SetUp();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = noticingFrameProc;
-        wc.hbrBackground = GetStockObject(LTGRAY_BRUSH);
-        wc.lpszClassName = "NoticingFrame";
-        RegisterClassA(&wc);
-        m_frame = CreateWindowExA(0, "NoticingFrame", "Test", WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
-                                  nullptr, nullptr);
+        m_frame = createFrame(400, 300, noticingFrameProc);
         m_calendar = CreateWindowExA(0, "SysMonthCal32", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                      kOrigin.x, kOrigin.y, kClient.right, kClient.bottom, m_frame,
                                      reinterpret_cast<HMENU>(313), nullptr, nullptr);
@@ -69,13 +63,6 @@ protected:
     POINT cellCentre(int cell) { return centre(layout().cell(cell)); }
 
     void clickAt(POINT p) { click(p.x, p.y); }
-    void mouse(display::Event::Type type, POINT p) {
-        display::Event e;
-        e.type = type;
-        e.x = p.x;
-        e.y = p.y;
-        inject(e);
-    }
 
     void show(const Date& date) {
         SYSTEMTIME st{};

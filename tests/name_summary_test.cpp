@@ -3,7 +3,6 @@
 // press the button, read the label below the list.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "platform/winapi.h"
@@ -13,12 +12,10 @@ namespace {
 
 using testing_support::dumpLine;
 using testing_support::field;
+using testing_support::point;
+using testing_support::rectOf;
 using testing_support::runGallery;
 using testing_support::text;
-
-std::string point(int x, int y) {
-    return std::to_string(x) + " " + std::to_string(y);
-}
 
 // Where the list box's rows and its scroll bar's arrows are, from the list
 // box the program shows and its row height (the closed combo box is one row
@@ -33,14 +30,6 @@ struct ListGeometry {
     std::string scrollDown() const { return "click " + point(list.right - 9, list.bottom - 5) + "\n"; }
     std::string scrollUp() const { return "click " + point(list.right - 9, list.top + 5) + "\n"; }
 };
-
-RECT rectOf(const std::string& line) {
-    RECT r{};
-    std::istringstream in(field(line, "rect="));
-    char comma;
-    in >> r.left >> comma >> r.top >> comma >> r.right >> comma >> r.bottom;
-    return r;
-}
 
 ListGeometry galleryList() {
     const auto run = runGallery("dump\n");

@@ -31,6 +31,16 @@ inline std::vector<std::string> dumps(const std::string& out) {
     return all;
 }
 
+// The dumps of a gallery-script run of the script, which must end well and
+// dump at least once.
+inline std::vector<std::string> run(const std::string& script) {
+    const auto result = testing_support::runGallery(script);
+    EXPECT_EQ(result.status, 0) << result.err;
+    auto all = dumps(result.out);
+    EXPECT_FALSE(all.empty()) << result.out;
+    return all;
+}
+
 inline int position(const std::string& dump, int bar) {
     const std::string value = testing_support::field(testing_support::dumpLine(dump, bar), "pos=");
     return value.empty() ? -1 : std::stoi(value);

@@ -11,22 +11,15 @@
 
 namespace {
 
-using position_report::dumps;
 using position_report::expectConsistent;
 using position_report::kScrollBar;
 using position_report::label;
 using position_report::position;
 using position_report::report;
+using position_report::run;
 
 // The gallery's bar lies at (160, 404)-(260, 420): arrows at x 160-176 and
 // 244-260, and at position 13 its 16-pixel thumb covers x 191-207.
-std::vector<std::string> run(const std::string& script) {
-    const auto result = testing_support::runGallery(script);
-    EXPECT_EQ(result.status, 0) << result.err;
-    auto all = dumps(result.out);
-    EXPECT_FALSE(all.empty()) << result.out;
-    return all;
-}
 
 struct Case {
     const char* name;
@@ -156,8 +149,7 @@ protected:
         HeadlessTest::SetUp();
         g_notices.clear();
         g_destroyOnNotice = false;
-        m_frame = createFrame(300, 100);
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingParent));
+        m_frame = createFrame(300, 100, recordingParent);
     }
 
     // A bar at (10, 10), 200 by 16 (16 by 80 when vertical), over 0 to 100.
@@ -168,23 +160,6 @@ protected:
                             vertical ? 16 : 200, vertical ? 80 : 16, m_frame, nullptr, nullptr, nullptr);
         pump();
         return bar;
-    }
-
-    void mouse(display::Event::Type type, int x, int y) {
-        display::Event e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        inject(e);
-    }
-    void press(int x, int y) {
-        mouse(display::Event::Type::MouseMove, x, y);
-        mouse(display::Event::Type::ButtonDown, x, y);
-    }
-    void move(int x, int y) { mouse(display::Event::Type::MouseMove, x, y); }
-    void release(int x, int y) {
-        move(x, y);
-        mouse(display::Event::Type::ButtonUp, x, y);
     }
 
     std::vector<UINT> codes() const {

@@ -11,7 +11,6 @@
 
 namespace {
 
-using position_report::dumps;
 using position_report::expectConsistent;
 using position_report::kLabel;
 using position_report::kSliderA;
@@ -19,17 +18,11 @@ using position_report::kSliderB;
 using position_report::label;
 using position_report::position;
 using position_report::report;
+using position_report::run;
 
 // Trackbar A lies at (160, 330)-(260, 360), B at (160, 367)-(260, 397). At 13
 // their thumbs cover x 189-200; A's at y 333-352, B's (ticks above) at
 // 375-394. The thumb's left edge travels 73 pixels over the 41 steps.
-std::vector<std::string> run(const std::string& script) {
-    const auto result = testing_support::runGallery(script);
-    EXPECT_EQ(result.status, 0) << result.err;
-    auto all = dumps(result.out);
-    EXPECT_FALSE(all.empty()) << result.out;
-    return all;
-}
 
 struct Case {
     const char* name;
@@ -154,8 +147,7 @@ protected:
         HeadlessTest::SetUp();
         g_notices.clear();
         g_destroyOnNotice = false;
-        m_frame = createFrame(300, 100);
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingParent));
+        m_frame = createFrame(300, 100, recordingParent);
     }
 
     // A trackbar like the gallery's at (10, 10), 100 by 30, over 1 to 42 at 13:
@@ -170,22 +162,6 @@ protected:
         return bar;
     }
 
-    void mouse(display::Event::Type type, int x, int y) {
-        display::Event e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        inject(e);
-    }
-    void press(int x, int y) {
-        mouse(display::Event::Type::MouseMove, x, y);
-        mouse(display::Event::Type::ButtonDown, x, y);
-    }
-    void move(int x, int y) { mouse(display::Event::Type::MouseMove, x, y); }
-    void release(int x, int y) {
-        move(x, y);
-        mouse(display::Event::Type::ButtonUp, x, y);
-    }
     void keyDown(unsigned vk, bool repeat) {
         display::Event e;
         e.type = display::Event::Type::KeyDown;

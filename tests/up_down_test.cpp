@@ -24,8 +24,7 @@ class UpDownTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        m_frame = createFrame();
-        SetWindowLongPtrA(m_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(parentProc));
+        m_frame = createFrame(538, 429, parentProc);
         m_buddy = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 160, 270, 100, 20,
                                   m_frame, reinterpret_cast<HMENU>(304), nullptr, nullptr);
         SendMessageA(m_buddy, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), FALSE);
@@ -51,16 +50,8 @@ protected:
         GetWindowTextA(m_buddy, text, sizeof text);
         return text;
     }
-    void mouse(Type type, POINT p) {
-        display::Event e;
-        e.type = type;
-        e.x = p.x;
-        e.y = p.y;
-        inject(e);
-    }
     void hold(POINT p, int64_t ms) {
-        mouse(Type::MouseMove, p);
-        mouse(Type::ButtonDown, p);
+        press(p);
         wait(ms);
     }
     void release(POINT p) { mouse(Type::ButtonUp, p); }

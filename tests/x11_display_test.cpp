@@ -277,15 +277,7 @@ TEST_F(X11Test, MaximizingAndMinimizingAskTheWindowManager) {
 TEST_F(X11Test, CloseRequestOfTheDesktopArrivesAsClose) {
     CONNECT_OR_SKIP();
     ASSERT_NE(showWindow(), None);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = m_window;
-    request.xclient.message_type = m_observer->atom("WM_PROTOCOLS");
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = static_cast<long>(m_observer->atom("WM_DELETE_WINDOW"));
-    request.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_observer->get(), m_window, False, NoEventMask, &request);
-    XFlush(m_observer->get());
+    m_observer->askToClose(m_window);
     const auto events = eventsUntil([](const Event& e) { return e.type == Type::Close; });
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().type, Type::Close);
@@ -686,13 +678,7 @@ TEST_F(X11ClipboardTest, SilentOwnerCostsABoundedWaitAndNoEvents) {
     const Window silent = XCreateSimpleWindow(m_observer->get(), m_observer->root(), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(m_observer->get(), m_observer->atom("CLIPBOARD"), silent, CurrentTime);
     // An event that comes in while we wait must still be delivered after.
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = m_window;
-    request.xclient.message_type = m_observer->atom("WM_PROTOCOLS");
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = static_cast<long>(m_observer->atom("WM_DELETE_WINDOW"));
-    XSendEvent(m_observer->get(), m_window, False, NoEventMask, &request);
+    m_observer->askToClose(m_window);
     XSync(m_observer->get(), False);
 
     const int64_t start = nowMs();

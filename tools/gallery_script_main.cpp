@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/controls/date_math.h"
 #include "platform/framework/afxwin.h"
 #include "platform/user/window_manager.h"
 #include "tools/script/script.h"
@@ -15,14 +16,12 @@ int usage() {
     return 2;
 }
 
-bool parseDate(const std::string& text, int& year, int& month, int& day) {
+// A day the date controls offer, as YYYY-MM-DD.
+bool parseDate(const std::string& text, dates::Date& date) {
     char dash1 = 0, dash2 = 0;
     std::istringstream in(text);
-    if (!(in >> year >> dash1 >> month >> dash2 >> day) || dash1 != '-' || dash2 != '-' || !in.eof())
-        return false;
-    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return year >= 1601 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1] &&
-           !(month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)));
+    return (in >> date.year >> dash1 >> date.month >> dash2 >> date.day) && dash1 == '-' && dash2 == '-' &&
+           in.eof() && dates::isValid(date);
 }
 
 }  // namespace
@@ -34,12 +33,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--today" && i + 1 < argc) {
-            int year = 0, month = 0, day = 0;
-            if (!parseDate(argv[++i], year, month, day)) {
+            dates::Date today;
+            if (!parseDate(argv[++i], today)) {
                 std::cerr << "gallery-script: --today wants a valid date as YYYY-MM-DD\n";
                 return 2;
             }
-            display.setToday(year, month, day);
+            display.setToday(today.year, today.month, today.day);
         } else if (arg == "--show" && i + 1 < argc) {
             show = std::atoi(argv[++i]);
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {

@@ -84,6 +84,18 @@ std::string field(const std::string& line, const std::string& name) {
     return line.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+RECT rectOf(const std::string& line) {
+    RECT r{};
+    std::istringstream in(field(line, "rect="));
+    char comma;
+    in >> r.left >> comma >> r.top >> comma >> r.right >> comma >> r.bottom;
+    return r;
+}
+
+std::string point(int x, int y) {
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
 std::string text(const std::string& line) {
     size_t open = line.find('"');
     if (open == std::string::npos) return "";

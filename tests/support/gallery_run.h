@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/winapi.h"
+
 namespace testing_support {
 
 struct GalleryRun {
@@ -29,5 +31,11 @@ std::string field(const std::string& line, const std::string& name);
 
 // The quoted text of a dump line, unescaped.
 std::string text(const std::string& line);
+
+// The rectangle of a dump line's "rect=" field, in frame client coordinates.
+RECT rectOf(const std::string& line);
+
+// A point as gallery-script's commands take it: "x y".
+std::string point(int x, int y);
 
 }  // namespace testing_support

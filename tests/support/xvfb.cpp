@@ -257,6 +257,18 @@ std::vector<Atom> Observer::atomList(Window window, const char* name) {
     return atoms;
 }
 
+void Observer::askToClose(Window window) {
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = atom("WM_PROTOCOLS");
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+    request.xclient.data.l[1] = CurrentTime;
+    XSendEvent(get(), window, False, NoEventMask, &request);
+    XFlush(get());
+}
+
 uint32_t Observer::pixel(Window window, int x, int y) {
     XImage* image = XGetImage(get(), window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return 0xFF000000;

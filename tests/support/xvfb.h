@@ -105,6 +105,10 @@ public:
     std::optional<XEvent> waitFor(const std::function<bool(const XEvent&)>& matches,
                                   int64_t timeoutMs = 3000);
 
+    // Asks the window to close as a window manager does when a person closes
+    // it: a WM_DELETE_WINDOW message of the WM_PROTOCOLS kind.
+    void askToClose(Window window);
+
     std::string property(Window window, const char* name, Atom* type = nullptr);
     std::vector<Atom> atomList(Window window, const char* name);
 

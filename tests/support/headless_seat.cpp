@@ -1,11 +1,11 @@
-#include "tests/support/headless_fixture.h"
+#include "tests/support/headless_seat.h"
 
 #include <algorithm>
 
 #include "platform/controls/controls.h"
 
 namespace testing_support {
-void HeadlessTest::SetUp() {
+void HeadlessSeat::start() {
     user::wm().attach(m_display);
     controls::registerStandardClasses();
     INITCOMMONCONTROLSEX all{sizeof(INITCOMMONCONTROLSEX),
@@ -13,7 +13,7 @@ void HeadlessTest::SetUp() {
     InitCommonControlsEx(&all);
 }
 
-HWND HeadlessTest::createFrame(int width, int height) {
+HWND HeadlessSeat::createFrame(int width, int height, WNDPROC proc) {
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, "TestFrame", &wc)) {
         wc.lpfnWndProc = DefWindowProcA;
@@ -25,11 +25,12 @@ HWND HeadlessTest::createFrame(int width, int height) {
     // Without caption or border the client area is the whole window.
     HWND frame = CreateWindowExA(0, "TestFrame", "Test", WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                                  nullptr, nullptr);
+    if (proc != DefWindowProcA) SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
     pump();
     return frame;
 }
 
-void HeadlessTest::pump() {
+void HeadlessSeat::pump() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) break;
@@ -38,25 +39,49 @@ void HeadlessTest::pump() {
     }
 }
 
-void HeadlessTest::inject(display::Event event) {
+void HeadlessSeat::inject(display::Event event) {
     m_display.inject(std::move(event));
     pump();
 }
 
-void HeadlessTest::click(int x, int y) {
+long HeadlessSeat::injectAndMeasure(display::Event event) {
+    const int before = m_display.presentCount();
+    inject(std::move(event));
+    long presented = 0;
+    if (m_display.presentCount() != before)
+        for (const display::Rect& r : m_display.lastPresented()) presented += long{r.width()} * r.height();
+    return presented;
+}
+
+void HeadlessSeat::mouse(display::Event::Type type, int x, int y) {
     display::Event e;
+    e.type = type;
     e.x = x;
     e.y = y;
-    e.type = display::Event::Type::MouseMove;
     inject(e);
-    e.type = display::Event::Type::ButtonDown;
-    inject(e);
-    e.type = display::Event::Type::ButtonUp;
-    inject(e);
+}
+
+void HeadlessSeat::press(int x, int y) {
+    move(x, y);
+    mouse(display::Event::Type::ButtonDown, x, y);
+}
+
+void HeadlessSeat::move(int x, int y) {
+    mouse(display::Event::Type::MouseMove, x, y);
+}
+
+void HeadlessSeat::release(int x, int y) {
+    move(x, y);
+    mouse(display::Event::Type::ButtonUp, x, y);
+}
+
+void HeadlessSeat::click(int x, int y) {
+    press(x, y);
+    mouse(display::Event::Type::ButtonUp, x, y);
     wait(600);
 }
 
-void HeadlessTest::wait(int64_t ms) {
+void HeadlessSeat::wait(int64_t ms) {
     const int64_t target = m_display.now() + ms;
     while (m_display.now() < target) {
         int64_t step = target - m_display.now();
@@ -68,7 +93,7 @@ void HeadlessTest::wait(int64_t ms) {
     }
 }
 
-void HeadlessTest::key(unsigned vk, unsigned modifiers) {
+void HeadlessSeat::key(unsigned vk, unsigned modifiers) {
     display::Event e;
     e.vk = vk;
     e.modifiers = modifiers;
@@ -78,7 +103,7 @@ void HeadlessTest::key(unsigned vk, unsigned modifiers) {
     inject(e);
 }
 
-void HeadlessTest::type(const std::string& utf8) {
+void HeadlessSeat::type(const std::string& utf8) {
     display::Event e;
     e.type = display::Event::Type::Text;
     e.text = utf8;
