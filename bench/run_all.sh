@@ -25,25 +25,18 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target gallery gallery-xshot startup minimal-window $benchmarks >/dev/null
 
 scratch=$(mktemp -d)
-xvfb=
+private_display_pid=
 idle=
 cleanup() {
     [ -n "$idle" ] && kill "$idle" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    [ -n "$private_display_pid" ] && kill "$private_display_pid" 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-# A private X server: nothing else draws on it or takes its processor time.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || { echo "run_all.sh: Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(cat "$scratch/display")"
-export DISPLAY
+# shellcheck source=scripts/private-display.sh
+source "$root/scripts/private-display.sh"
+start_private_display
 
 startup="$build/bench/startup"
 minimal="$build/bench/minimal-window"

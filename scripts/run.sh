@@ -12,19 +12,13 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 screenshot="${SCREENSHOT:-$PWD/gallery-screenshot.png}"
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-Xvfb ":$number" -nolisten tcp -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.05
-done
-echo "No display found; running on the virtual display :$number."
-DISPLAY=":$number" build/gallery &
+source scripts/private-display.sh
+start_private_display
+trap 'kill $private_display_pid 2>/dev/null || true' EXIT
+echo "No display found; running on the virtual display $DISPLAY."
+build/gallery &
 gallery=$!
-DISPLAY=":$number" build/gallery-xshot --window Test --out "$screenshot" --close
+build/gallery-xshot --window Test --out "$screenshot" --close
 status=0
 wait $gallery || status=$?
 echo "Screenshot of the window: $screenshot (the program ended with status $status)."

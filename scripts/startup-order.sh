@@ -13,16 +13,14 @@ out=platform/framework/main/startup-order.txt
 cmake --build "$build" -j2 --target gallery gallery-xshot >/dev/null
 
 scratch=$(mktemp -d)
-xvfb=
+private_display_pid=
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "$private_display_pid" ] && kill "$private_display_pid" 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-exec 3< <(Xvfb -displayfd 1 -nolisten tcp -noreset -screen 0 1024x768x24 2>/dev/null)
-xvfb=$!
-read -r number <&3
-export DISPLAY=":$number"
+source scripts/private-display.sh
+start_private_display
 
 for locale in de_DE.UTF-8 C.UTF-8; do
   LANG=$locale LC_ALL= valgrind --tool=callgrind --demangle=no --callgrind-out-file="$scratch/$locale.out" \
