@@ -47,12 +47,8 @@ void trackAndRedraw(HWND hwnd, ScrollBarState& state, Action action) {
     if (IsWindow(hwnd) && appearanceOf(hwnd, state) != before) redraw(hwnd);
 }
 
-// The position stays between the minimum and the last position a page
-// leaves, even for a range given upside down.
 void clampPosition(SCROLLINFO& info) {
-    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
-    const int highest = static_cast<int>(std::max<int64_t>(info.nMin, last));
-    info.nPos = std::clamp(info.nPos, info.nMin, highest);
+    info.nPos = std::clamp(info.nPos, info.nMin, lastScrollPosition(info));
 }
 
 LRESULT setPosition(HWND hwnd, ScrollBarState& state, int position, bool repaint) {

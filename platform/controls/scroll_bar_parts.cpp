@@ -64,6 +64,11 @@ RECT ScrollLayout::troughRect() const {
     return spanRect(*this, troughStart, troughEnd);
 }
 
+int lastScrollPosition(const SCROLLINFO& info) {
+    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
+    return static_cast<int>(std::max<int64_t>(info.nMin, last));
+}
+
 ScrollLayout layoutScrollBar(const RECT& bar, ScrollAxis axis, const SCROLLINFO& info) {
     ScrollLayout layout;
     layout.axis = axis;
@@ -76,9 +81,8 @@ ScrollLayout layoutScrollBar(const RECT& bar, ScrollAxis axis, const SCROLLINFO&
     layout.troughEnd = barEnd(layout) - layout.arrowLength;
 
     const int64_t rangeSize = int64_t{info.nMax} - info.nMin + 1;
-    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
     layout.minimum = info.nMin;
-    layout.lastPosition = static_cast<int>(std::max<int64_t>(info.nMin, last));
+    layout.lastPosition = lastScrollPosition(info);
     layout.position = std::clamp(info.nPos, layout.minimum, layout.lastPosition);
 
     const int troughLength = layout.troughEnd - layout.troughStart;
