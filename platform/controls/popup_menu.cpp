@@ -250,6 +250,16 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The class is registered by the first menu that opens, so that a program
+// that never opens one does not pay for it at start-up.
+void registerPopupMenuClass() {
+    WNDCLASSA wc{};
+    if (GetClassInfoA(nullptr, kClassName, &wc)) return;
+    wc.lpfnWndProc = menuProc;
+    wc.lpszClassName = kClassName;
+    RegisterClassA(&wc);
+}
+
 }  // namespace
 
 HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items) {
@@ -260,14 +270,6 @@ HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items) {
                                 nullptr, nullptr, &items);
     if (menu) SetCapture(menu);
     return menu;
-}
-
-void registerPopupMenuClass() {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, kClassName, &wc)) return;
-    wc.lpfnWndProc = menuProc;
-    wc.lpszClassName = kClassName;
-    RegisterClassA(&wc);
 }
 
 }  // namespace controls
