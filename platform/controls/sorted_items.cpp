@@ -4,10 +4,10 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/controls/environment_locale.h"
 #include "platform/gdi/codepage.h"
 
 namespace controls {
@@ -18,20 +18,11 @@ struct CollatorCloser {
 };
 using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
 
-// The locale that decides how text sorts, as the C library would pick it:
-// the first of LC_ALL, LC_COLLATE and LANG that is set and not empty. The
-// code set and modifier ("de_DE.UTF-8@euro") mean nothing to ICU; the C and
-// POSIX locales sort by the root collation.
+// The locale that decides how text sorts; the C and POSIX locales, and an
+// environment that names none, sort by the root collation.
 std::string collationLocale() {
-    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value) continue;
-        std::string locale(value);
-        locale.resize(std::min(locale.size(), locale.find_first_of(".@")));
-        if (locale.empty() || locale == "C" || locale == "POSIX") return "root";
-        return locale;
-    }
-    return "root";
+    const std::string locale = environmentLocale("LC_COLLATE");
+    return locale.empty() ? "root" : locale;
 }
 
 // Secondary strength tells accents apart but not case, so "alice" and
