@@ -232,11 +232,12 @@ const DateLocale& userDateLocale() {
     return locale;
 }
 
+int fieldValue(const Date& date, DateField field) {
+    return field == DateField::Day ? date.day : field == DateField::Month ? date.month : date.year;
+}
+
 std::string fieldText(const PatternPart& part, const Date& date) {
-    const int value = part.field == DateField::Day     ? date.day
-                      : part.field == DateField::Month ? date.month
-                                                       : date.year;
-    std::string digits = std::to_string(value);
+    std::string digits = std::to_string(fieldValue(date, part.field));
     if (static_cast<int>(digits.size()) < part.width)
         digits.insert(0, static_cast<size_t>(part.width) - digits.size(), '0');
     return digits;

@@ -72,10 +72,6 @@ Date withField(const Date& date, DateField field, int value) {
     return d;
 }
 
-int fieldValue(const Date& date, DateField field) {
-    return field == DateField::Day ? date.day : field == DateField::Month ? date.month : date.year;
-}
-
 int fieldMaximum(const Date& date, DateField field) {
     return field == DateField::Day     ? dates::daysInMonth(date.year, date.month)
            : field == DateField::Month ? 12
@@ -140,7 +136,7 @@ void typeSeparator(HWND hwnd, PickerState& s) {
 void stepField(HWND hwnd, PickerState& s, int delta) {
     finishTyping(hwnd, s);
     const DateField field = focusedField(s);
-    const int value = fieldValue(s.date, field);
+    const int value = dates::fieldValue(s.date, field);
     if (field == DateField::Year) {
         changeDate(hwnd, s, withField(s.date, field, value + delta));
         return;
