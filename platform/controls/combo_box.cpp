@@ -254,18 +254,13 @@ LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARA
         case CB_SETCURSEL:
             return setSelection(hwnd, s, wParam);
         case CB_GETLBTEXT:
-            if (!s.entries.contains(wParam) || !lParam) return CB_ERR;
-            return copyText(s.entries[static_cast<int>(wParam)], lParam);
+            return s.entries.copyText(wParam, lParam);
         case CB_GETLBTEXTLEN:
-            if (!s.entries.contains(wParam)) return CB_ERR;
-            return static_cast<LRESULT>(s.entries[static_cast<int>(wParam)].text.size());
+            return s.entries.textLength(wParam);
         case CB_GETITEMDATA:
-            if (!s.entries.contains(wParam)) return CB_ERR;
-            return s.entries[static_cast<int>(wParam)].data;
+            return s.entries.data(wParam);
         case CB_SETITEMDATA:
-            if (!s.entries.contains(wParam)) return CB_ERR;
-            s.entries[static_cast<int>(wParam)].data = lParam;
-            return TRUE;
+            return s.entries.setData(wParam, lParam);
         case CB_SHOWDROPDOWN:
             if (wParam)
                 dropDown(hwnd, s, false);

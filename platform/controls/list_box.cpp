@@ -290,18 +290,13 @@ LRESULT entryMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM
         case LB_GETCOUNT:
             return s.entries.count();
         case LB_GETTEXT:
-            if (!s.entries.contains(wParam) || !lParam) return LB_ERR;
-            return copyText(s.entries[static_cast<int>(wParam)], lParam);
+            return s.entries.copyText(wParam, lParam);
         case LB_GETTEXTLEN:
-            if (!s.entries.contains(wParam)) return LB_ERR;
-            return static_cast<LRESULT>(s.entries[static_cast<int>(wParam)].text.size());
+            return s.entries.textLength(wParam);
         case LB_GETITEMDATA:
-            if (!s.entries.contains(wParam)) return LB_ERR;
-            return s.entries[static_cast<int>(wParam)].data;
+            return s.entries.data(wParam);
         case LB_SETITEMDATA:
-            if (!s.entries.contains(wParam)) return LB_ERR;
-            s.entries[static_cast<int>(wParam)].data = lParam;
-            return TRUE;
+            return s.entries.setData(wParam, lParam);
         case LB_GETSEL:
             if (!s.entries.contains(wParam)) return LB_ERR;
             return s.entries[static_cast<int>(wParam)].selected ? 1 : 0;

@@ -112,9 +112,29 @@ int EntryList::findByInitial(char letter, int from) const {
     return -1;
 }
 
-LRESULT copyText(const Entry& entry, LPARAM buffer) {
-    std::memcpy(reinterpret_cast<char*>(buffer), entry.text.c_str(), entry.text.size() + 1);
-    return static_cast<LRESULT>(entry.text.size());
+static_assert(EntryList::kNoEntry == LB_ERR && EntryList::kNoEntry == CB_ERR);
+
+LRESULT EntryList::copyText(WPARAM index, LPARAM buffer) const {
+    if (!contains(index) || !buffer) return kNoEntry;
+    const std::string& text = m_entries[index].text;
+    std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size());
+}
+
+LRESULT EntryList::textLength(WPARAM index) const {
+    if (!contains(index)) return kNoEntry;
+    return static_cast<LRESULT>(m_entries[index].text.size());
+}
+
+LRESULT EntryList::data(WPARAM index) const {
+    if (!contains(index)) return kNoEntry;
+    return m_entries[index].data;
+}
+
+LRESULT EntryList::setData(WPARAM index, LPARAM data) {
+    if (!contains(index)) return kNoEntry;
+    m_entries[index].data = data;
+    return TRUE;
 }
 
 }  // namespace controls
