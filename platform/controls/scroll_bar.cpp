@@ -28,23 +28,12 @@ void redraw(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-// What the bar shows; the mouse handlers draw again only when it changed.
-struct Appearance {
-    ScrollPart pushed;
-    int thumbStart;
-    bool operator==(const Appearance&) const = default;
-};
-
-Appearance appearanceOf(HWND hwnd, const ScrollBarState& state) {
-    const ScrollLayout layout = layoutOf(hwnd, state);
-    return {state.tracker.pushedPart(layout), state.tracker.shownLayout(layout).thumbStart};
-}
-
+// The mouse handlers draw the bar again only when its look changed.
 template <class Action>
 void trackAndRedraw(HWND hwnd, ScrollBarState& state, Action action) {
-    const Appearance before = appearanceOf(hwnd, state);
+    const ScrollBarTracker::Shown before = state.tracker.shown(layoutOf(hwnd, state));
     action(layoutOf(hwnd, state), notifier(hwnd, state.axis));
-    if (IsWindow(hwnd) && appearanceOf(hwnd, state) != before) redraw(hwnd);
+    if (IsWindow(hwnd) && state.tracker.shown(layoutOf(hwnd, state)) != before) redraw(hwnd);
 }
 
 void clampPosition(SCROLLINFO& info) {

@@ -54,6 +54,17 @@ public:
     ScrollLayout shownLayout(const ScrollLayout& layout) const;
     ScrollPart pushedPart(const ScrollLayout& layout) const;
 
+    // What the tracking changes of the bar's look; an owner draws the bar
+    // again only when this differs before and after a mouse event.
+    struct Shown {
+        ScrollPart pushed;
+        int thumbStart;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown(const ScrollLayout& layout) const {
+        return {pushedPart(layout), shownLayout(layout).thumbStart};
+    }
+
 private:
     enum class Mode { Idle, Stepping, Dragging };
 
