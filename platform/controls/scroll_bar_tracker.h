@@ -45,7 +45,6 @@ public:
     void cancel(HWND owner, const Notify& notify);
 
     bool tracking() const { return m_mode != Mode::Idle; }
-    bool dragging() const { return m_mode == Mode::Dragging; }
     // Where the dragged thumb stands; the bar's own position otherwise.
     int trackPosition(const ScrollLayout& layout) const;
 
