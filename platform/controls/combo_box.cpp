@@ -1,9 +1,10 @@
 #include "platform/controls/combo_box.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/drop_down.h"
 #include "platform/controls/dropped_list.h"
 #include "platform/controls/list_rows.h"
 
@@ -68,13 +69,8 @@ RECT droppedRect(HWND hwnd, const ComboBoxState& s) {
     GetWindowRect(hwnd, &field);
     const int height = kListFrame + listRows(s) * s.rowHeight;
     const RECT below{field.left, field.bottom, field.right, field.bottom + height};
-    HWND main = user::wm().mainWindow();
-    if (!main) return below;
-    RECT frame{};
-    GetClientRect(main, &frame);
-    POINT origin{0, 0};
-    ClientToScreen(main, &origin);
-    if (below.bottom <= origin.y + frame.bottom || field.top - height < origin.y) return below;
+    const std::optional<RECT> area = popupArea();
+    if (!area || below.bottom <= area->bottom || field.top - height < area->top) return below;
     return {field.left, field.top - height, field.right, field.top};
 }
 
@@ -173,17 +169,6 @@ void onFocus(HWND hwnd, ComboBoxState& s, bool focused) {
     user::notifyParent(hwnd, focused ? CBN_SETFOCUS : CBN_KILLFOCUS);
 }
 
-// An open list wants Enter and Escape for itself; closed, they belong to the
-// dialog keyboard (the default button, cancel).
-LRESULT dialogCode(const ComboBoxState& s, LPARAM lParam) {
-    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-    const auto* msg = reinterpret_cast<const MSG*>(lParam);
-    if (s.dropped && msg && msg->message == WM_KEYDOWN &&
-        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
-        code |= DLGC_WANTMESSAGE;
-    return code;
-}
-
 // ---- Messages about entries and the text ----
 
 void entriesChanged(HWND hwnd, const ComboBoxState& s) {
@@ -220,15 +205,10 @@ LRESULT setSelection(HWND hwnd, ComboBoxState& s, WPARAM index) {
     return valid ? s.selection : CB_ERR;
 }
 
+// The window text is the selected entry's, or empty without a selection.
 LRESULT getText(const ComboBoxState& s, WPARAM maxCount, LPARAM buffer) {
-    if (!buffer || maxCount == 0) return 0;
-    const std::string empty;
-    const std::string& text =
-        s.entries.contains(static_cast<WPARAM>(s.selection)) ? s.entries[s.selection].text : empty;
-    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
-    std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
-    reinterpret_cast<char*>(buffer)[n] = '\0';
-    return static_cast<LRESULT>(n);
+    if (!s.entries.contains(static_cast<WPARAM>(s.selection))) return copyWindowText("", maxCount, buffer);
+    return copyWindowText(s.entries[s.selection].text, maxCount, buffer);
 }
 
 LRESULT textLength(const ComboBoxState& s) {
@@ -274,18 +254,13 @@ LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARA
         case CB_SETCURSEL:
             return setSelection(hwnd, s, wParam);
         case CB_GETLBTEXT:
-            if (!s.entries.contains(wParam) || !lParam) return CB_ERR;
-            return copyText(s.entries[static_cast<int>(wParam)], lParam);
+            return s.entries.copyText(wParam, lParam);
         case CB_GETLBTEXTLEN:
-            if (!s.entries.contains(wParam)) return CB_ERR;
-            return static_cast<LRESULT>(s.entries[static_cast<int>(wParam)].text.size());
+            return s.entries.textLength(wParam);
         case CB_GETITEMDATA:
-            if (!s.entries.contains(wParam)) return CB_ERR;
-            return s.entries[static_cast<int>(wParam)].data;
+            return s.entries.data(wParam);
         case CB_SETITEMDATA:
-            if (!s.entries.contains(wParam)) return CB_ERR;
-            s.entries[static_cast<int>(wParam)].data = lParam;
-            return TRUE;
+            return s.entries.setData(wParam, lParam);
         case CB_SHOWDROPDOWN:
             if (wParam)
                 dropDown(hwnd, s, false);
@@ -357,7 +332,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             invalidateField(hwnd);
             return 0;
         case WM_GETDLGCODE:
-            return dialogCode(s, lParam);
+            return dropDownDialogCode(s.dropped, lParam);
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             onFocus(hwnd, s, msg == WM_SETFOCUS);

@@ -6,11 +6,11 @@
 #include <unicode/unistr.h>
 #include <unicode/ures.h>
 
-#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 
+#include "platform/controls/environment_locale.h"
 #include "platform/gdi/codepage.h"
 
 namespace dates {
@@ -223,17 +223,8 @@ DateLocale loadDateLocale(const std::string& icuLocale) {
 }
 
 std::string userLocaleName() {
-    std::string name;
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) {
-            name = value;
-            break;
-        }
-    }
-    name = name.substr(0, name.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX") return "en_US_POSIX";
-    return name;
+    const std::string name = controls::environmentLocale("LC_TIME");
+    return name.empty() ? "en_US_POSIX" : name;
 }
 
 const DateLocale& userDateLocale() {
@@ -241,11 +232,12 @@ const DateLocale& userDateLocale() {
     return locale;
 }
 
+int fieldValue(const Date& date, DateField field) {
+    return field == DateField::Day ? date.day : field == DateField::Month ? date.month : date.year;
+}
+
 std::string fieldText(const PatternPart& part, const Date& date) {
-    const int value = part.field == DateField::Day     ? date.day
-                      : part.field == DateField::Month ? date.month
-                                                       : date.year;
-    std::string digits = std::to_string(value);
+    std::string digits = std::to_string(fieldValue(date, part.field));
     if (static_cast<int>(digits.size()) < part.width)
         digits.insert(0, static_cast<size_t>(part.width) - digits.size(), '0');
     return digits;

@@ -50,6 +50,9 @@ std::string userLocaleName();
 // The user's date locale, loaded on first use.
 const DateLocale& userDateLocale();
 
+// The number a field shows of a date, and the text it shows, padded to the
+// width of its pattern letters.
+int fieldValue(const Date& date, DateField field);
 std::string fieldText(const PatternPart& part, const Date& date);
 std::string formatDate(const Date& date, const DateLocale& locale);
 // "Juni 2001".

@@ -1,12 +1,12 @@
 #include "platform/controls/date_time_picker.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
+#include "platform/controls/drop_down.h"
 
 namespace controls {
 namespace {
@@ -70,10 +70,6 @@ Date withField(const Date& date, DateField field, int value) {
     }
     d.day = std::clamp(d.day, 1, dates::daysInMonth(d.year, d.month));
     return d;
-}
-
-int fieldValue(const Date& date, DateField field) {
-    return field == DateField::Day ? date.day : field == DateField::Month ? date.month : date.year;
 }
 
 int fieldMaximum(const Date& date, DateField field) {
@@ -140,7 +136,7 @@ void typeSeparator(HWND hwnd, PickerState& s) {
 void stepField(HWND hwnd, PickerState& s, int delta) {
     finishTyping(hwnd, s);
     const DateField field = focusedField(s);
-    const int value = fieldValue(s.date, field);
+    const int value = dates::fieldValue(s.date, field);
     if (field == DateField::Year) {
         changeDate(hwnd, s, withField(s.date, field, value + delta));
         return;
@@ -184,13 +180,7 @@ void notifySimple(HWND hwnd, UINT code) {
 POINT dropDownPosition(HWND hwnd, SIZE size) {
     RECT picker;
     GetWindowRect(hwnd, &picker);
-    RECT area{0, 0, 0, 0};
-    if (HWND main = user::wm().mainWindow()) {
-        GetClientRect(main, &area);
-        POINT origin{0, 0};
-        ClientToScreen(main, &origin);
-        OffsetRect(&area, origin.x, origin.y);
-    }
+    const RECT area = popupArea().value_or(RECT{});
     POINT at{picker.left, picker.bottom};
     if (at.y + size.cy > area.bottom && picker.top - size.cy >= area.top) at.y = picker.top - size.cy;
     if (at.x + size.cx > area.right) at.x = std::max<LONG>(area.left, area.right - size.cx);
@@ -348,17 +338,6 @@ void onChar(HWND hwnd, PickerState& s, char c) {
         typeSeparator(hwnd, s);
 }
 
-LRESULT dialogCode(const PickerState& s, LPARAM lParam) {
-    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
-    // With the calendar open, Enter and Escape close it rather than acting
-    // on the dialog.
-    const auto* msg = reinterpret_cast<const MSG*>(lParam);
-    if (s.dropDown && msg && msg->message == WM_KEYDOWN &&
-        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
-        code |= DLGC_WANTMESSAGE;
-    return code;
-}
-
 // ---- Messages -------------------------------------------------------------------
 
 void onCreate(HWND hwnd) {
@@ -387,17 +366,6 @@ LRESULT setTime(HWND hwnd, PickerState& s, WPARAM flag, LPARAM lParam) {
     return TRUE;
 }
 
-// The window text is the date as shown.
-LRESULT getText(const PickerState& s, WPARAM maxCount, LPARAM lParam) {
-    const std::string text = dates::formatDate(s.date, locale());
-    auto* buffer = reinterpret_cast<char*>(lParam);
-    if (!buffer || maxCount == 0) return 0;
-    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<LRESULT>(n);
-}
-
 LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) onCreate(hwnd);
     PickerState* state = user::controlData<PickerState>(hwnd);
@@ -419,9 +387,10 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(s.font);
         case WM_GETDLGCODE:
-            return dialogCode(s, lParam);
+            return dropDownDialogCode(s.dropDown != nullptr, lParam);
         case WM_GETTEXT:
-            return getText(s, wParam, lParam);
+            // The window text is the date as shown.
+            return copyWindowText(dates::formatDate(s.date, locale()), wParam, lParam);
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(dates::formatDate(s.date, locale()).size());
         case WM_SETTEXT:

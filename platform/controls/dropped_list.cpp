@@ -20,14 +20,6 @@ RECT clientOf(HWND hwnd) {
     return client;
 }
 
-int visibleRows(HWND list, const ComboBoxState& combo) {
-    return wholeRows(clientOf(list).bottom, combo.rowHeight);
-}
-
-int lastTop(HWND list, const ComboBoxState& combo) {
-    return std::max(0, combo.entries.count() - visibleRows(list, combo));
-}
-
 void invalidateRow(HWND list, const DroppedListState& s, int index) {
     if (index < 0) return;
     const RECT row = rowRect(clientOf(list), index, s.top, comboOf(s).rowHeight);
@@ -36,11 +28,8 @@ void invalidateRow(HWND list, const DroppedListState& s, int index) {
 
 void scrollTo(HWND list, int position) {
     DroppedListState& s = state(list);
-    position = std::clamp(position, 0, lastTop(list, comboOf(s)));
-    if (position == s.top) return;
-    s.top = position;
-    SetScrollPos(list, SB_VERT, position, TRUE);
-    InvalidateRect(list, nullptr, FALSE);
+    const ComboBoxState& combo = comboOf(s);
+    scrollRowsTo(list, s.top, position, combo.entries.count(), visibleRows(list, combo.rowHeight));
 }
 
 // The bar's scroll codes move the rows, as WM_VSCROLL would.
@@ -54,7 +43,7 @@ void setHighlight(HWND list, DroppedListState& s, int index) {
         s.highlight = index;
         invalidateRow(list, s, s.highlight);
     }
-    if (index >= 0) scrollTo(list, topShowing(index, s.top, visibleRows(list, comboOf(s))));
+    if (index >= 0) scrollTo(list, topShowing(index, s.top, visibleRows(list, comboOf(s).rowHeight)));
 }
 
 // The bar shows when the entries do not fit and the combo box was made with
@@ -64,15 +53,8 @@ void layOut(HWND list, DroppedListState& s, int visible) {
     const bool bar = combo.listScrollBarAllowed && combo.entries.count() > visible;
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(list, GWL_STYLE));
     SetWindowLongPtrA(list, GWL_STYLE, bar ? style | WS_VSCROLL : style & ~WS_VSCROLL);
-    s.top = std::clamp(s.top, 0, std::max(0, combo.entries.count() - visible));
-    SCROLLINFO info{sizeof info,
-                    SIF_RANGE | SIF_PAGE | SIF_POS,
-                    0,
-                    std::max(0, combo.entries.count() - 1),
-                    static_cast<UINT>(visible),
-                    s.top,
-                    0};
-    SetScrollInfo(list, SB_VERT, &info, FALSE);
+    s.top = std::clamp(s.top, 0, lastTop(combo.entries.count(), visible));
+    setRowScrollInfo(list, combo.entries.count(), visible, s.top, FALSE);
 }
 
 // ---- Input ----
@@ -199,7 +181,7 @@ void openDroppedList(HWND list, const RECT& screen, int index) {
     s.highlight = combo.entries.contains(static_cast<WPARAM>(index)) ? index : -1;
     s.top = std::max(0, s.highlight);
     s.pressed = false;
-    layOut(list, s, visibleRows(list, combo));
+    layOut(list, s, visibleRows(list, combo.rowHeight));
     ShowWindow(list, SW_SHOWNA);
     SetCapture(list);
 }
@@ -226,7 +208,7 @@ void refreshDroppedList(HWND list) {
     if (!s) return;
     const ComboBoxState& combo = comboOf(*s);
     if (s->highlight >= combo.entries.count()) s->highlight = combo.entries.count() - 1;
-    layOut(list, *s, visibleRows(list, combo));
+    layOut(list, *s, visibleRows(list, combo.rowHeight));
     user::wm().invalidateFrame(list);
     InvalidateRect(list, nullptr, FALSE);
 }

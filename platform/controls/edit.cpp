@@ -879,7 +879,6 @@ void registerEditClass() {
     wc.lpfnWndProc = edit::editProc;
     wc.lpszClassName = "EDIT";
     RegisterClassA(&wc);
-    registerPopupMenuClass();
 }
 
 }  // namespace controls

@@ -10,7 +10,7 @@ void HeldPress::start(HWND hwnd, Repeat repeat) {
         return;
     }
     m_phase = Phase::Waiting;
-    SetTimer(hwnd, m_timerId, kFirstRepeatDelayMs, nullptr);
+    SetTimer(hwnd, m_timerId, m_firstRepeatDelayMs, nullptr);
 }
 
 bool HeldPress::repeatDue(HWND hwnd, WPARAM timerId) {
@@ -18,7 +18,7 @@ bool HeldPress::repeatDue(HWND hwnd, WPARAM timerId) {
     switch (m_phase) {
         case Phase::Waiting:
             m_phase = Phase::Repeating;
-            SetTimer(hwnd, m_timerId, kRepeatIntervalMs, nullptr);
+            SetTimer(hwnd, m_timerId, m_repeatIntervalMs, nullptr);
             return true;
         case Phase::Repeating:
             return true;

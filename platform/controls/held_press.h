@@ -32,8 +32,13 @@ enum class Repeat { Once, WhileHeld };
 
 class HeldPress {
 public:
-    // The timer ID must be one the owning window uses for nothing else.
-    explicit HeldPress(UINT_PTR timerId) : m_timerId(timerId) {}
+    // The timer ID must be one the owning window uses for nothing else. A
+    // control with a pace of its own gives its delay and rate.
+    explicit HeldPress(UINT_PTR timerId, UINT firstRepeatDelayMs = kFirstRepeatDelayMs,
+                       UINT repeatIntervalMs = kRepeatIntervalMs)
+        : m_timerId(timerId),
+          m_firstRepeatDelayMs(firstRepeatDelayMs),
+          m_repeatIntervalMs(repeatIntervalMs) {}
 
     void start(HWND hwnd, Repeat repeat);
     // Answers a WM_TIMER: true when it is this press's timer and the control
@@ -51,6 +56,8 @@ private:
 
     Phase m_phase = Phase::Idle;
     UINT_PTR m_timerId;
+    UINT m_firstRepeatDelayMs;
+    UINT m_repeatIntervalMs;
     bool m_keepCapture = false;
 };
 

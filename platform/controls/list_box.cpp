@@ -26,14 +26,6 @@ RECT clientOf(HWND hwnd) {
     return client;
 }
 
-int visibleRows(HWND hwnd, const ListBoxState& s) {
-    return wholeRows(clientOf(hwnd).bottom, s.rowHeight);
-}
-
-int lastTop(HWND hwnd, const ListBoxState& s) {
-    return std::max(0, s.entries.count() - visibleRows(hwnd, s));
-}
-
 void notify(HWND hwnd, WORD code) {
     if (styleOf(hwnd) & LBS_NOTIFY) user::notifyParent(hwnd, code);
 }
@@ -48,8 +40,8 @@ void invalidateRow(HWND hwnd, const ListBoxState& s, int index) {
 // The bar shows only while the entries need it, as the classic list's does;
 // showing or hiding it changes the width of the client area.
 void updateScrollBar(HWND hwnd, ListBoxState& s) {
-    const int visible = visibleRows(hwnd, s);
-    s.top = std::clamp(s.top, 0, lastTop(hwnd, s));
+    const int visible = visibleRows(hwnd, s.rowHeight);
+    s.top = std::clamp(s.top, 0, lastTop(s.entries.count(), visible));
     const bool needed = s.scrollBarAllowed && s.entries.count() > visible;
     const DWORD style = styleOf(hwnd);
     if (needed != ((style & WS_VSCROLL) != 0)) {
@@ -57,23 +49,12 @@ void updateScrollBar(HWND hwnd, ListBoxState& s) {
         user::wm().invalidateFrame(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
     }
-    SCROLLINFO info{sizeof info,
-                    SIF_RANGE | SIF_PAGE | SIF_POS,
-                    0,
-                    std::max(0, s.entries.count() - 1),
-                    static_cast<UINT>(visible),
-                    s.top,
-                    0};
-    SetScrollInfo(hwnd, SB_VERT, &info, needed);
+    setRowScrollInfo(hwnd, s.entries.count(), visible, s.top, needed);
 }
 
 void scrollTo(HWND hwnd, int position) {
     ListBoxState& s = state(hwnd);
-    position = std::clamp(position, 0, lastTop(hwnd, s));
-    if (position == s.top) return;
-    s.top = position;
-    SetScrollPos(hwnd, SB_VERT, position, TRUE);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    scrollRowsTo(hwnd, s.top, position, s.entries.count(), visibleRows(hwnd, s.rowHeight));
 }
 
 // The bar's scroll codes move the rows, as WM_VSCROLL would.
@@ -123,7 +104,7 @@ void moveCaret(HWND hwnd, ListBoxState& s, int index) {
         s.caret = index;
         invalidateRow(hwnd, s, s.caret);
     }
-    scrollTo(hwnd, topShowing(index, s.top, visibleRows(hwnd, s)));
+    scrollTo(hwnd, topShowing(index, s.top, visibleRows(hwnd, s.rowHeight)));
 }
 
 bool setSelected(HWND hwnd, ListBoxState& s, int index, bool selected) {
@@ -167,7 +148,7 @@ void onButtonDown(HWND hwnd, ListBoxState& s, POINT at, bool twice) {
 }
 
 void onKeyDown(HWND hwnd, ListBoxState& s, WPARAM vk) {
-    const int page = std::max(1, visibleRows(hwnd, s) - 1);
+    const int page = std::max(1, visibleRows(hwnd, s.rowHeight) - 1);
     switch (vk) {
         case VK_UP:
         case VK_LEFT:
@@ -309,18 +290,13 @@ LRESULT entryMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM
         case LB_GETCOUNT:
             return s.entries.count();
         case LB_GETTEXT:
-            if (!s.entries.contains(wParam) || !lParam) return LB_ERR;
-            return copyText(s.entries[static_cast<int>(wParam)], lParam);
+            return s.entries.copyText(wParam, lParam);
         case LB_GETTEXTLEN:
-            if (!s.entries.contains(wParam)) return LB_ERR;
-            return static_cast<LRESULT>(s.entries[static_cast<int>(wParam)].text.size());
+            return s.entries.textLength(wParam);
         case LB_GETITEMDATA:
-            if (!s.entries.contains(wParam)) return LB_ERR;
-            return s.entries[static_cast<int>(wParam)].data;
+            return s.entries.data(wParam);
         case LB_SETITEMDATA:
-            if (!s.entries.contains(wParam)) return LB_ERR;
-            s.entries[static_cast<int>(wParam)].data = lParam;
-            return TRUE;
+            return s.entries.setData(wParam, lParam);
         case LB_GETSEL:
             if (!s.entries.contains(wParam)) return LB_ERR;
             return s.entries[static_cast<int>(wParam)].selected ? 1 : 0;

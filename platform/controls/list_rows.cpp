@@ -28,10 +28,39 @@ RECT rowRect(const RECT& client, int index, int top, int rowHeight) {
     return {client.left, y, client.right, y + rowHeight};
 }
 
+int visibleRows(HWND hwnd, int rowHeight) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return wholeRows(client.bottom, rowHeight);
+}
+
+int lastTop(int count, int visible) {
+    return std::max(0, count - visible);
+}
+
 int topShowing(int index, int top, int visible) {
     if (index < top) return index;
     if (index >= top + visible) return index - visible + 1;
     return top;
+}
+
+void setRowScrollInfo(HWND hwnd, int count, int visible, int top, BOOL redraw) {
+    SCROLLINFO info{sizeof info,
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    std::max(0, count - 1),
+                    static_cast<UINT>(visible),
+                    top,
+                    0};
+    SetScrollInfo(hwnd, SB_VERT, &info, redraw);
+}
+
+void scrollRowsTo(HWND hwnd, int& top, int position, int count, int visible) {
+    position = std::clamp(position, 0, lastTop(count, visible));
+    if (position == top) return;
+    top = position;
+    SetScrollPos(hwnd, SB_VERT, position, TRUE);
+    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 int scrolledTop(HWND hwnd, UINT code, int position) {

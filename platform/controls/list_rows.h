@@ -27,9 +27,23 @@ int rowAt(int y, int top, int rowHeight, int count);
 // The rectangle of an entry's row in client coordinates, full width.
 RECT rowRect(const RECT& client, int index, int top, int rowHeight);
 
+// Whole rows that fit into the client area of a list window.
+int visibleRows(HWND hwnd, int rowHeight);
+
+// The last first row that still fills the window, or 0 when all rows fit.
+int lastTop(int count, int visible);
+
 // The first row that keeps `index` in view when `visible` rows show,
 // starting from `top`.
 int topShowing(int index, int top, int visible);
+
+// Sets the window's vertical bar to rows: one position per entry, a page of
+// the visible rows, the first row shown as the position.
+void setRowScrollInfo(HWND hwnd, int count, int visible, int top, BOOL redraw);
+
+// Moves the first row shown to `position`, kept so that the rows fill the
+// window, and redraws the rows and the bar when it moved.
+void scrollRowsTo(HWND hwnd, int& top, int position, int count, int visible);
 
 // The first row a scroll code from the window's vertical bar asks for: a
 // row per line, the bar's page per page, the thumb's position as it is. The

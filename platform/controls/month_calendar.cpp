@@ -192,11 +192,12 @@ void onCreate(HWND hwnd, const CREATESTRUCTA& create) {
     s.lineHeight = measureLineHeight(hwnd, calendarFont(s));
 }
 
-LRESULT getSelection(const CalendarState& s, LPARAM lParam) {
+// Answers MCM_GETCURSEL and MCM_GETTODAY: the date with no time of day.
+LRESULT copyDate(const Date& date, LPARAM lParam) {
     auto* time = reinterpret_cast<SYSTEMTIME*>(lParam);
     if (!time) return FALSE;
     *time = {};
-    dates::toSystemTime(s.selected, *time);
+    dates::toSystemTime(date, *time);
     return TRUE;
 }
 
@@ -277,16 +278,11 @@ LRESULT calendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (onKeyDown(hwnd, s, wParam)) return 0;
             break;
         case MCM_GETCURSEL:
-            return getSelection(s, lParam);
+            return copyDate(s.selected, lParam);
         case MCM_SETCURSEL:
             return setSelection(hwnd, s, lParam);
-        case MCM_GETTODAY: {
-            auto* time = reinterpret_cast<SYSTEMTIME*>(lParam);
-            if (!time) return FALSE;
-            *time = {};
-            dates::toSystemTime(s.today, *time);
-            return TRUE;
-        }
+        case MCM_GETTODAY:
+            return copyDate(s.today, lParam);
         case MCM_SETTODAY:
             setToday(hwnd, s, lParam);
             return 0;

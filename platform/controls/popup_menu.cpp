@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/controls/drop_down.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/look.h"
 #include "platform/user/window_manager.h"
@@ -77,12 +78,9 @@ int itemAt(HWND hwnd, const MenuState& s, POINT point) {
 
 // Keeps the menu inside the program's window, where pop-ups are drawn.
 POINT placeInside(POINT at, SIZE size) {
-    HWND main = user::wm().mainWindow();
-    RECT area{0, 0, 0, 0};
-    if (!GetClientRect(main, &area)) return at;
-    POINT origin{0, 0};
-    ClientToScreen(main, &origin);
-    OffsetRect(&area, origin.x, origin.y);
+    const std::optional<RECT> found = popupArea();
+    if (!found) return at;
+    const RECT& area = *found;
     if (at.x + size.cx > area.right) at.x -= size.cx;
     if (at.y + size.cy > area.bottom) at.y -= size.cy;
     at.x = std::max<LONG>(at.x, area.left);
@@ -252,6 +250,16 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The class is registered by the first menu that opens, so that a program
+// that never opens one does not pay for it at start-up.
+void registerPopupMenuClass() {
+    WNDCLASSA wc{};
+    if (GetClassInfoA(nullptr, kClassName, &wc)) return;
+    wc.lpfnWndProc = menuProc;
+    wc.lpszClassName = kClassName;
+    RegisterClassA(&wc);
+}
+
 }  // namespace
 
 HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items) {
@@ -262,14 +270,6 @@ HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items) {
                                 nullptr, nullptr, &items);
     if (menu) SetCapture(menu);
     return menu;
-}
-
-void registerPopupMenuClass() {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, kClassName, &wc)) return;
-    wc.lpfnWndProc = menuProc;
-    wc.lpszClassName = kClassName;
-    RegisterClassA(&wc);
 }
 
 }  // namespace controls

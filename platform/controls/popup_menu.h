@@ -34,6 +34,4 @@ constexpr int kMenuTextIndent = 17;
 // the focus goes.
 HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items);
 
-void registerPopupMenuClass();
-
 }  // namespace controls

@@ -28,31 +28,16 @@ void redraw(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-// What the bar shows; the mouse handlers draw again only when it changed.
-struct Appearance {
-    ScrollPart pushed;
-    int thumbStart;
-    bool operator==(const Appearance&) const = default;
-};
-
-Appearance appearanceOf(HWND hwnd, const ScrollBarState& state) {
-    const ScrollLayout layout = layoutOf(hwnd, state);
-    return {state.tracker.pushedPart(layout), state.tracker.shownLayout(layout).thumbStart};
-}
-
+// The mouse handlers draw the bar again only when its look changed.
 template <class Action>
 void trackAndRedraw(HWND hwnd, ScrollBarState& state, Action action) {
-    const Appearance before = appearanceOf(hwnd, state);
+    const ScrollBarTracker::Shown before = state.tracker.shown(layoutOf(hwnd, state));
     action(layoutOf(hwnd, state), notifier(hwnd, state.axis));
-    if (IsWindow(hwnd) && appearanceOf(hwnd, state) != before) redraw(hwnd);
+    if (IsWindow(hwnd) && state.tracker.shown(layoutOf(hwnd, state)) != before) redraw(hwnd);
 }
 
-// The position stays between the minimum and the last position a page
-// leaves, even for a range given upside down.
 void clampPosition(SCROLLINFO& info) {
-    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
-    const int highest = static_cast<int>(std::max<int64_t>(info.nMin, last));
-    info.nPos = std::clamp(info.nPos, info.nMin, highest);
+    info.nPos = std::clamp(info.nPos, info.nMin, lastScrollPosition(info));
 }
 
 LRESULT setPosition(HWND hwnd, ScrollBarState& state, int position, bool repaint) {

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/controls/thumb_travel.h"
+
 namespace controls {
 namespace {
 
 // The shortest proportional thumb that can still be grabbed and shows its
 // bevel.
 constexpr int kMinimumThumbLength = 8;
-
-// a * b / c rounded to the nearest whole number, for non-negative a and b and
-// positive c. One factor is always a pixel distance and the other a span of
-// int positions, so the product stays well inside 64 bits.
-int64_t mulDivRounded(int64_t a, int64_t b, int64_t c) {
-    return (a * b + c / 2) / c;
-}
 
 RECT spanRect(const ScrollLayout& layout, int start, int end) {
     if (end <= start) return RECT{};
@@ -32,12 +27,17 @@ int barEnd(const ScrollLayout& layout) {
     return layout.axis == ScrollAxis::Horizontal ? layout.bar.right : layout.bar.bottom;
 }
 
+int64_t spanOf(const ScrollLayout& layout) {
+    return int64_t{layout.lastPosition} - layout.minimum;
+}
+
+int64_t travelOf(const ScrollLayout& layout) {
+    return layout.troughEnd - layout.troughStart - layout.thumbLength;
+}
+
 int thumbStartFor(const ScrollLayout& layout, int position) {
-    const int64_t span = int64_t{layout.lastPosition} - layout.minimum;
-    const int64_t travel = layout.troughEnd - layout.troughStart - layout.thumbLength;
-    if (span <= 0 || travel <= 0) return layout.troughStart;
-    return layout.troughStart +
-           static_cast<int>(mulDivRounded(int64_t{position} - layout.minimum, travel, span));
+    return layout.troughStart + static_cast<int>(pixelsForPositions(int64_t{position} - layout.minimum,
+                                                                    spanOf(layout), travelOf(layout)));
 }
 
 }  // namespace
@@ -64,6 +64,11 @@ RECT ScrollLayout::troughRect() const {
     return spanRect(*this, troughStart, troughEnd);
 }
 
+int lastScrollPosition(const SCROLLINFO& info) {
+    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
+    return static_cast<int>(std::max<int64_t>(info.nMin, last));
+}
+
 ScrollLayout layoutScrollBar(const RECT& bar, ScrollAxis axis, const SCROLLINFO& info) {
     ScrollLayout layout;
     layout.axis = axis;
@@ -76,9 +81,8 @@ ScrollLayout layoutScrollBar(const RECT& bar, ScrollAxis axis, const SCROLLINFO&
     layout.troughEnd = barEnd(layout) - layout.arrowLength;
 
     const int64_t rangeSize = int64_t{info.nMax} - info.nMin + 1;
-    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
     layout.minimum = info.nMin;
-    layout.lastPosition = static_cast<int>(std::max<int64_t>(info.nMin, last));
+    layout.lastPosition = lastScrollPosition(info);
     layout.position = std::clamp(info.nPos, layout.minimum, layout.lastPosition);
 
     const int troughLength = layout.troughEnd - layout.troughStart;
@@ -105,11 +109,8 @@ ScrollPart scrollPartAt(const ScrollLayout& layout, POINT point) {
 }
 
 int positionAtThumb(const ScrollLayout& layout, int thumbStart) {
-    const int64_t span = int64_t{layout.lastPosition} - layout.minimum;
-    const int64_t travel = layout.troughEnd - layout.troughStart - layout.thumbLength;
-    if (span <= 0 || travel <= 0) return layout.minimum;
-    const int64_t offset = std::clamp<int64_t>(int64_t{thumbStart} - layout.troughStart, 0, travel);
-    return static_cast<int>(layout.minimum + mulDivRounded(offset, span, travel));
+    return static_cast<int>(layout.minimum + positionsForPixels(int64_t{thumbStart} - layout.troughStart,
+                                                                spanOf(layout), travelOf(layout)));
 }
 
 ScrollLayout withThumbAt(ScrollLayout layout, int thumbStart) {

@@ -45,7 +45,6 @@ public:
     void cancel(HWND owner, const Notify& notify);
 
     bool tracking() const { return m_mode != Mode::Idle; }
-    bool dragging() const { return m_mode == Mode::Dragging; }
     // Where the dragged thumb stands; the bar's own position otherwise.
     int trackPosition(const ScrollLayout& layout) const;
 
@@ -53,6 +52,17 @@ public:
     // it, and the part held down while the pointer is on it.
     ScrollLayout shownLayout(const ScrollLayout& layout) const;
     ScrollPart pushedPart(const ScrollLayout& layout) const;
+
+    // What the tracking changes of the bar's look; an owner draws the bar
+    // again only when this differs before and after a mouse event.
+    struct Shown {
+        ScrollPart pushed;
+        int thumbStart;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown(const ScrollLayout& layout) const {
+        return {pushedPart(layout), shownLayout(layout).thumbStart};
+    }
 
 private:
     enum class Mode { Idle, Stepping, Dragging };

@@ -4,10 +4,10 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/controls/environment_locale.h"
 #include "platform/gdi/codepage.h"
 
 namespace controls {
@@ -18,20 +18,11 @@ struct CollatorCloser {
 };
 using CollatorHandle = std::unique_ptr<UCollator, CollatorCloser>;
 
-// The locale that decides how text sorts, as the C library would pick it:
-// the first of LC_ALL, LC_COLLATE and LANG that is set and not empty. The
-// code set and modifier ("de_DE.UTF-8@euro") mean nothing to ICU; the C and
-// POSIX locales sort by the root collation.
+// The locale that decides how text sorts; the C and POSIX locales, and an
+// environment that names none, sort by the root collation.
 std::string collationLocale() {
-    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value) continue;
-        std::string locale(value);
-        locale.resize(std::min(locale.size(), locale.find_first_of(".@")));
-        if (locale.empty() || locale == "C" || locale == "POSIX") return "root";
-        return locale;
-    }
-    return "root";
+    const std::string locale = environmentLocale("LC_COLLATE");
+    return locale.empty() ? "root" : locale;
 }
 
 // Secondary strength tells accents apart but not case, so "alice" and
@@ -121,9 +112,29 @@ int EntryList::findByInitial(char letter, int from) const {
     return -1;
 }
 
-LRESULT copyText(const Entry& entry, LPARAM buffer) {
-    std::memcpy(reinterpret_cast<char*>(buffer), entry.text.c_str(), entry.text.size() + 1);
-    return static_cast<LRESULT>(entry.text.size());
+static_assert(EntryList::kNoEntry == LB_ERR && EntryList::kNoEntry == CB_ERR);
+
+LRESULT EntryList::copyText(WPARAM index, LPARAM buffer) const {
+    if (!contains(index) || !buffer) return kNoEntry;
+    const std::string& text = m_entries[index].text;
+    std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
+    return static_cast<LRESULT>(text.size());
+}
+
+LRESULT EntryList::textLength(WPARAM index) const {
+    if (!contains(index)) return kNoEntry;
+    return static_cast<LRESULT>(m_entries[index].text.size());
+}
+
+LRESULT EntryList::data(WPARAM index) const {
+    if (!contains(index)) return kNoEntry;
+    return m_entries[index].data;
+}
+
+LRESULT EntryList::setData(WPARAM index, LPARAM data) {
+    if (!contains(index)) return kNoEntry;
+    m_entries[index].data = data;
+    return TRUE;
 }
 
 }  // namespace controls

@@ -41,6 +41,17 @@ public:
     // starts with the given letter in either case; -1 when there is none.
     int findByInitial(char letter, int from) const;
 
+    // The answers list boxes and combo boxes give about one entry, as
+    // LB_GETTEXT and CB_GETLBTEXT, LB_GETTEXTLEN and CB_GETLBTEXTLEN,
+    // LB_GETITEMDATA and CB_GETITEMDATA, LB_SETITEMDATA and CB_SETITEMDATA
+    // do. An index that is no entry, or no buffer, gives kNoEntry.
+    static constexpr LRESULT kNoEntry = -1;  // LB_ERR and CB_ERR alike
+    // Copies the text and its terminating zero; returns the length.
+    LRESULT copyText(WPARAM index, LPARAM buffer) const;
+    LRESULT textLength(WPARAM index) const;
+    LRESULT data(WPARAM index) const;
+    LRESULT setData(WPARAM index, LPARAM data);
+
 private:
     std::vector<Entry> m_entries;
 };
@@ -49,9 +60,5 @@ private:
 // case but not accents: negative, zero or positive. The collator is opened
 // on the first call and kept for the life of the process.
 int collate(std::string_view a, std::string_view b);
-
-// Copies an entry's text and its terminating zero into a caller's buffer, as
-// LB_GETTEXT and CB_GETLBTEXT do; returns the length.
-LRESULT copyText(const Entry& entry, LPARAM buffer);
 
 }  // namespace controls

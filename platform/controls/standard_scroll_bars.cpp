@@ -23,8 +23,7 @@ ScrollBarTracker::Notify forBar(int bar, const StandardScrollBars::Notify& notif
 // What the tracked bar shows; the frame is drawn again only when it changed.
 struct Appearance {
     int bar;
-    ScrollPart pushed;
-    int thumbStart;
+    ScrollBarTracker::Shown shown;
     bool operator==(const Appearance&) const = default;
 };
 
@@ -49,8 +48,7 @@ ScrollLayout standardScrollBarLayout(HWND hwnd, int bar) {
 template <class Action>
 void StandardScrollBars::trackAndRedraw(HWND hwnd, Action action) {
     auto appearance = [&] {
-        const ScrollLayout layout = standardScrollBarLayout(hwnd, m_bar);
-        return Appearance{m_bar, m_tracker.pushedPart(layout), m_tracker.shownLayout(layout).thumbStart};
+        return Appearance{m_bar, m_tracker.shown(standardScrollBarLayout(hwnd, m_bar))};
     };
     const Appearance before = appearance();
     action();

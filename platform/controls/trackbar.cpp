@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/thumb_travel.h"
 
 namespace controls {
 namespace {
@@ -18,12 +19,6 @@ constexpr int kChannelHeight = 4;
 constexpr int kTickLength = 3;
 constexpr int kTickGap = 2;
 
-// a * b / c rounded to the nearest whole number, for non-negative a and b and
-// positive c; one factor is a pixel distance, so 64 bits are plenty.
-int64_t mulDivRounded(int64_t a, int64_t b, int64_t c) {
-    return (a * b + c / 2) / c;
-}
-
 int clampToRange(const TrackbarState& state, int64_t position) {
     const int highest = std::max(state.minimum, state.maximum);
     return static_cast<int>(std::clamp<int64_t>(position, state.minimum, highest));
@@ -31,9 +26,8 @@ int clampToRange(const TrackbarState& state, int64_t position) {
 
 int positionAtThumbLeft(const TrackbarLayout& layout, const TrackbarState& state, int left) {
     const int64_t span = int64_t{state.maximum} - state.minimum;
-    if (span <= 0 || layout.travel <= 0) return state.minimum;
-    const int64_t offset = std::clamp<int64_t>(int64_t{left} - layout.travelStart, 0, layout.travel);
-    return clampToRange(state, state.minimum + mulDivRounded(offset, span, layout.travel));
+    return clampToRange(
+        state, state.minimum + positionsForPixels(int64_t{left} - layout.travelStart, span, layout.travel));
 }
 
 TrackbarLayout layoutOf(HWND hwnd, const TrackbarState& state) {
@@ -368,9 +362,8 @@ TrackbarLayout layoutTrackbar(const RECT& client, DWORD style, const TrackbarSta
 
 int thumbLeftAt(const TrackbarLayout& layout, const TrackbarState& state, int position) {
     const int64_t span = int64_t{state.maximum} - state.minimum;
-    if (span <= 0) return layout.travelStart;
-    const int64_t offset = std::clamp<int64_t>(int64_t{position} - state.minimum, 0, span);
-    return layout.travelStart + static_cast<int>(mulDivRounded(offset, layout.travel, span));
+    return layout.travelStart +
+           static_cast<int>(pixelsForPositions(int64_t{position} - state.minimum, span, layout.travel));
 }
 
 void registerTrackbarClass() {

@@ -14,11 +14,6 @@
 namespace controls {
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
-// A held arrow steps once at once, again after a pause, then steadily.
-constexpr UINT kFirstRepeat = 500;
-constexpr UINT kRepeat = 100;
-
 // The classic acceleration: the longer an arrow is held, the larger the step.
 struct Acceleration {
     DWORD afterMs;
@@ -133,12 +128,11 @@ void onLButtonDown(HWND hwnd, UpDownState& s, POINT point) {
     step(hwnd, s, arrow, 1);
     // At an end no step is taken; the buddy still shows where it stands.
     showNumber(hwnd, s);
-    SetTimer(hwnd, kRepeatTimer, kFirstRepeat, nullptr);
+    s.repeat.start(hwnd, Repeat::WhileHeld);
 }
 
-void onTimer(HWND hwnd, UpDownState& s) {
-    if (s.held == UpDownArrow::None) return;
-    SetTimer(hwnd, kRepeatTimer, kRepeat, nullptr);
+void onTimer(HWND hwnd, UpDownState& s, WPARAM timerId) {
+    if (s.held == UpDownArrow::None || !s.repeat.repeatDue(hwnd, timerId)) return;
     if (s.press.pushed()) step(hwnd, s, s.held, accelerated(s));
 }
 
@@ -147,7 +141,7 @@ void onTimer(HWND hwnd, UpDownState& s) {
 void endPress(HWND hwnd, UpDownState& s) {
     if (s.held == UpDownArrow::None) return;
     s.held = UpDownArrow::None;
-    KillTimer(hwnd, kRepeatTimer);
+    s.repeat.finish(hwnd);
     InvalidateRect(hwnd, nullptr, FALSE);
     notifyParent(hwnd, SB_ENDSCROLL, s.pos);
 }
@@ -225,7 +219,7 @@ LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (s->press.mouseMove(point) != PressOutcome::None) InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case WM_TIMER:
-            if (wParam == kRepeatTimer) onTimer(hwnd, *s);
+            onTimer(hwnd, *s, wParam);
             return 0;
         case WM_LBUTTONUP:
             s->press.mouseUp(point);

@@ -5,6 +5,7 @@
 // before it steps. The parent hears of every step through WM_VSCROLL.
 #pragma once
 
+#include "platform/controls/held_press.h"
 #include "platform/controls/press_tracker.h"
 #include "platform/user/window_manager.h"
 
@@ -15,12 +16,20 @@ namespace controls {
 enum class UpDownArrow { None, Up, Down };
 
 struct UpDownState : user::ControlData {
+    static constexpr UINT_PTR kRepeatTimer = 1;
+    // A held arrow steps once at once, again after a pause, then steadily.
+    static constexpr UINT kFirstRepeatMs = 500;
+    static constexpr UINT kRepeatMs = 100;
+
     HWND buddy = nullptr;
     // The classic default range runs from 100 down to 0.
     int minimum = 100;
     int maximum = 0;
     int pos = 0;
     PressTracker press;
+    // The tracker holds the capture and knows whether the arrow is pushed;
+    // this only keeps the time of the repeats.
+    HeldPress repeat{kRepeatTimer, kFirstRepeatMs, kRepeatMs};
     UpDownArrow held = UpDownArrow::None;  // the arrow the press began on
     DWORD heldSince = 0;
 };
