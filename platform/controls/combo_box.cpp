@@ -207,8 +207,9 @@ LRESULT setSelection(HWND hwnd, ComboBoxState& s, WPARAM index) {
 
 // The window text is the selected entry's, or empty without a selection.
 LRESULT getText(const ComboBoxState& s, WPARAM maxCount, LPARAM buffer) {
-    if (!s.entries.contains(static_cast<WPARAM>(s.selection))) return copyWindowText("", maxCount, buffer);
-    return copyWindowText(s.entries[s.selection].text, maxCount, buffer);
+    auto* out = reinterpret_cast<LPSTR>(buffer);
+    if (!s.entries.contains(static_cast<WPARAM>(s.selection))) return user::copyText("", maxCount, out);
+    return user::copyText(s.entries[s.selection].text, maxCount, out);
 }
 
 LRESULT textLength(const ComboBoxState& s) {

@@ -390,7 +390,8 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return dropDownDialogCode(s.dropDown != nullptr, lParam);
         case WM_GETTEXT:
             // The window text is the date as shown.
-            return copyWindowText(dates::formatDate(s.date, locale()), wParam, lParam);
+            return user::copyText(dates::formatDate(s.date, locale()), wParam,
+                                  reinterpret_cast<LPSTR>(lParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(dates::formatDate(s.date, locale()).size());
         case WM_SETTEXT:

@@ -1,8 +1,5 @@
 #include "platform/controls/drop_down.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/user/window_manager.h"
 
 namespace controls {
@@ -23,15 +20,6 @@ LRESULT dropDownDialogCode(bool open, LPARAM message) {
     if (open && msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
         code |= DLGC_WANTMESSAGE;
     return code;
-}
-
-LRESULT copyWindowText(std::string_view text, WPARAM maxCount, LPARAM buffer) {
-    auto* out = reinterpret_cast<char*>(buffer);
-    if (!out || maxCount == 0) return 0;
-    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-    return static_cast<LRESULT>(n);
 }
 
 }  // namespace controls
