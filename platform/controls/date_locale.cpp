@@ -100,6 +100,8 @@ struct BundleCloser {
 };
 using BundleHandle = std::unique_ptr<UResourceBundle, BundleCloser>;
 
+// The week data is no locale's own: it is opened directly, since a bundle
+// opened the usual way would fall back to the root locale, which lacks it.
 // ICU counts weekdays from 1 = Sunday.
 std::optional<int> firstDayOfWeek(const std::string& locale) {
     UErrorCode status = U_ZERO_ERROR;
