@@ -2,6 +2,7 @@
 // keys through gallery-script, read back from the dump), and as a control
 // whose behaviour is in its messages and its pixels.
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,17 @@ TEST_F(ScrollBarControl, PositionStaysInsideRangeAndPage) {
     GetScrollRange(bar, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(minimum, 0);
     EXPECT_EQ(maximum, 99);
+}
+
+// A window's own bars keep their positions by the same rule as the control,
+// without overflowing at the ends of the range of int.
+TEST_F(ScrollBarControl, AWindowsOwnBarKeepsItsPositionInsideRangeAndPage) {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 99, 10, 95, 0};
+    EXPECT_EQ(SetScrollInfo(m_frame, SB_VERT, &info, FALSE), 90) << "the last page starts at 90";
+    info = {sizeof info, SIF_ALL, INT_MIN, INT_MIN + 5, 0x7FFFFFFF, INT_MIN + 3, 0};
+    EXPECT_EQ(SetScrollInfo(m_frame, SB_VERT, &info, FALSE), INT_MIN) << "a page longer than the range";
+    info = {sizeof info, SIF_ALL, 0, INT_MAX, 0, INT_MAX, 0};
+    EXPECT_EQ(SetScrollInfo(m_frame, SB_HORZ, &info, FALSE), INT_MAX);
 }
 
 TEST_F(ScrollBarControl, TheThumbIsSquareWithoutAPageAndProportionalWithOne) {

@@ -37,7 +37,7 @@ void trackAndRedraw(HWND hwnd, ScrollBarState& state, Action action) {
 }
 
 void clampPosition(SCROLLINFO& info) {
-    info.nPos = std::clamp(info.nPos, info.nMin, lastScrollPosition(info));
+    info.nPos = std::clamp(info.nPos, info.nMin, user::lastScrollPosition(info));
 }
 
 LRESULT setPosition(HWND hwnd, ScrollBarState& state, int position, bool repaint) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/controls/thumb_travel.h"
+#include "platform/user/window_manager.h"
 
 namespace controls {
 namespace {
@@ -64,11 +65,6 @@ RECT ScrollLayout::troughRect() const {
     return spanRect(*this, troughStart, troughEnd);
 }
 
-int lastScrollPosition(const SCROLLINFO& info) {
-    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
-    return static_cast<int>(std::max<int64_t>(info.nMin, last));
-}
-
 ScrollLayout layoutScrollBar(const RECT& bar, ScrollAxis axis, const SCROLLINFO& info) {
     ScrollLayout layout;
     layout.axis = axis;
@@ -82,7 +78,7 @@ ScrollLayout layoutScrollBar(const RECT& bar, ScrollAxis axis, const SCROLLINFO&
 
     const int64_t rangeSize = int64_t{info.nMax} - info.nMin + 1;
     layout.minimum = info.nMin;
-    layout.lastPosition = lastScrollPosition(info);
+    layout.lastPosition = user::lastScrollPosition(info);
     layout.position = std::clamp(info.nPos, layout.minimum, layout.lastPosition);
 
     const int troughLength = layout.troughEnd - layout.troughStart;

@@ -41,10 +41,6 @@ struct ScrollLayout {
     int along(POINT point) const { return axis == ScrollAxis::Horizontal ? point.x : point.y; }
 };
 
-// The last position a bar can stand at: the maximum less all but one of a
-// page, never below the minimum, even for a range given upside down.
-int lastScrollPosition(const SCROLLINFO& info);
-
 // A bar with a page of 0 has the classic square thumb; with a page the thumb
 // is as long as the page is of the range, but never shorter than a classic
 // minimum. There is no thumb when there is nothing to scroll or no room for

@@ -2,6 +2,7 @@
 // own and is asked through its messages; the standard scroll bars of a
 // window are kept here and drawn by that window with its frame.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/user/window_manager.h"
 
@@ -15,12 +16,12 @@ SCROLLINFO* standardBar(HWND hwnd, int bar) {
     return &w->scroll[bar];
 }
 
-int clampPosition(const SCROLLINFO& info, int pos) {
-    const int pageSpan = info.nPage > 0 ? static_cast<int>(info.nPage) - 1 : 0;
-    return std::clamp(pos, info.nMin, std::max(info.nMin, info.nMax - pageSpan));
-}
-
 }  // namespace
+
+int user::lastScrollPosition(const SCROLLINFO& info) {
+    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
+    return static_cast<int>(std::max<int64_t>(info.nMin, last));
+}
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (!info) return 0;
@@ -35,7 +36,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     }
     if (info->fMask & SIF_PAGE) own->nPage = info->nPage;
     if (info->fMask & SIF_POS) own->nPos = info->nPos;
-    own->nPos = clampPosition(*own, own->nPos);
+    own->nPos = std::clamp(own->nPos, own->nMin, user::lastScrollPosition(*own));
     if (redraw) wm().invalidateFrame(hwnd);
     return own->nPos;
 }

@@ -190,6 +190,10 @@ LRESULT defaultSetText(Window& w, LPCSTR text);
 // cut to fit, always terminated. Returns the bytes copied.
 LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer);
 
+// The last position a scroll bar can stand at: the maximum less all but one
+// of a page, never below the minimum, even for a range given upside down.
+int lastScrollPosition(const SCROLLINFO& info);
+
 // Whether a window still has a frame or client area to draw.
 bool needsPaint(const Window& w);
 // Called after a window had its WM_PAINT: whatever it left invalid counts as
