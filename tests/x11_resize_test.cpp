@@ -40,28 +40,21 @@ protected:
         if (!m_server) GTEST_SKIP() << "no virtual X server: " << why;
         const std::string windowManager = GetParam();
         if (!windowManager.empty()) {
+            if (!testing_support::programExists(windowManager))
+                GTEST_SKIP() << windowManager << " is not installed";
             m_windowManager = WindowManager::start(windowManager, m_server->name(), why);
-            if (!m_windowManager) GTEST_SKIP() << why;
+            ASSERT_TRUE(m_windowManager) << why;
         }
         m_observer = std::make_unique<Observer>(m_server->name());
         ASSERT_NE(m_observer->get(), nullptr);
         m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY},
                                             ChildOptions{.environment = {{"DISPLAY", m_server->name()}}});
-        const int64_t deadline = nowMs() + kTimeoutMs;
-        while ((m_window = m_observer->findByName("Test")) == None || !viewable()) {
-            m_gallery->drainOutput();
-            ASSERT_TRUE(m_gallery->running() && nowMs() < deadline)
-                << "no window \"Test\" was shown; the program said: " << m_gallery->errors();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        m_window = m_observer->waitUntilShown("Test", kTimeoutMs);
+        m_gallery->drainOutput();
+        ASSERT_NE(m_window, None) << "no window \"Test\" was shown; the program said: "
+                                  << m_gallery->errors();
         XSelectInput(m_observer->get(), m_window, StructureNotifyMask);
         waitUntilQuiet();
-    }
-
-    bool viewable() {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(m_observer->get(), m_window, &attributes) &&
-               attributes.map_state == IsViewable;
     }
 
     Size size() {

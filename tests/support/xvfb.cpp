@@ -285,6 +285,19 @@ Window Observer::findByName(const std::string& utf8Name) {
     return found;
 }
 
+Window Observer::waitUntilShown(const std::string& utf8Name, int64_t timeoutMs) {
+    const int64_t deadline = nowMs() + timeoutMs;
+    do {
+        if (const Window found = findByName(utf8Name)) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(get(), found, &attributes) && attributes.map_state == IsViewable)
+                return found;
+        }
+        sleepMs(10);
+    } while (nowMs() < deadline);
+    return None;
+}
+
 std::string Observer::property(Window window, const char* name, Atom* type) {
     Atom actualType = None;
     int format = 0;

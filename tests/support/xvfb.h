@@ -116,6 +116,9 @@ public:
     // The window named so (_NET_WM_NAME) anywhere below the root, also inside
     // a window manager's frame; None when there is none.
     Window findByName(const std::string& utf8Name);
+    // Waits until a window of that name is shown (mapped, and so is all
+    // above it); None when none is within the time.
+    Window waitUntilShown(const std::string& utf8Name, int64_t timeoutMs = 10000);
 
     std::string property(Window window, const char* name, Atom* type = nullptr);
     std::vector<Atom> atomList(Window window, const char* name);
