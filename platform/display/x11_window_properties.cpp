@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/gdi/app_icon.h"
@@ -13,20 +14,8 @@ namespace {
 
 // Window managers pick the size nearest to what they show: the title bar's
 // and the task bar's small icons, a window switcher's larger ones.
+// Smallest first.
 constexpr int kIconSizes[] = {16, 32, 48, 64};
-
-// Each icon as width, height and then its 0xAARRGGBB pixels row by row, one
-// after another. Xlib takes 32-bit properties as longs.
-std::vector<unsigned long> iconProperty() {
-    std::vector<unsigned long> data;
-    for (const int size : kIconSizes) {
-        const Bitmap icon = gdi::drawApplicationIcon(size);
-        data.push_back(static_cast<unsigned long>(icon.width));
-        data.push_back(static_cast<unsigned long>(icon.height));
-        data.insert(data.end(), icon.pixels.begin(), icon.pixels.end());
-    }
-    return data;
-}
 
 // The process id means something only together with the machine it runs
 // on.
@@ -42,13 +31,29 @@ void writeOwner(::Display* display, Window window, const DesktopAtoms& atoms) {
                     reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
+// The property holds the icons one after another, each as its width, its
+// height and then its 0xAARRGGBB pixels row by row. Xlib takes 32-bit items
+// as longs, twice their size; one icon at a time keeps that copy small.
+void writeIcon(::Display* display, Window window, const DesktopAtoms& atoms) {
+    std::vector<unsigned long> item;
+    item.reserve(2 + static_cast<size_t>(kIconSizes[std::size(kIconSizes) - 1]) *
+                         kIconSizes[std::size(kIconSizes) - 1]);
+    int mode = PropModeReplace;
+    for (const int size : kIconSizes) {
+        const Bitmap icon = gdi::drawApplicationIcon(size);
+        item.assign({static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
+        item.insert(item.end(), icon.pixels.begin(), icon.pixels.end());
+        XChangeProperty(display, window, atoms.icon, XA_CARDINAL, 32, mode,
+                        reinterpret_cast<const unsigned char*>(item.data()), static_cast<int>(item.size()));
+        mode = PropModeAppend;
+    }
+}
+
 }  // namespace
 
 void writeOwnerAndIcon(::Display* display, Window window, const DesktopAtoms& atoms) {
     writeOwner(display, window, atoms);
-    const std::vector<unsigned long> icon = iconProperty();
-    XChangeProperty(display, window, atoms.icon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+    writeIcon(display, window, atoms);
 }
 
 bool answerPing(::Display* display, Window root, const XClientMessageEvent& message,
