@@ -482,8 +482,9 @@ void X11Display::translate(XEvent& event) {
     }
 }
 
-// Of a run of motions that are already waiting, only the last one matters; skipping the others keeps a slow
-// paint from lagging behind the pointer. Only directly following events are taken, so order is kept.
+// Of a run of motions that are already waiting, only the last one matters;
+// skipping the others keeps a slow paint from lagging behind the pointer.
+// Only directly following events are taken, so order is kept.
 void X11Display::takeLatestOfRun(XEvent& event) {
     ::Display* display = xDisplay();
     while (XEventsQueued(display, QueuedAlready) > 0) {
