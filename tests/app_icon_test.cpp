@@ -4,9 +4,16 @@
 #include "platform/gdi/app_icon.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "platform/gdi/png.h"
 
 namespace {
 
@@ -86,6 +93,30 @@ TEST(ApplicationIcon, IsAWhiteWindowWithABlueTitleBarInAFrameOnTransparency) {
         for (int x = e.left + c.frame; x < e.right - c.frame; ++x)
             EXPECT_EQ(icon.at(x, (bodyTop + y) / 2), kWhite);
     }
+}
+
+// An icon theme gets the icon as a PNG file with its transparency; read
+// back by libpng on its own, every pixel must be as drawn.
+TEST(ApplicationIcon, WrittenAsPngKeepsEveryPixelAndItsTransparency) {
+    const display::Bitmap icon = gdi::drawApplicationIcon(24);
+    char path[] = "/tmp/gallery-icon-XXXXXX.png";
+    const int fd = mkstemps(path, 4);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::string error;
+    ASSERT_TRUE(gdi::writePngWithAlpha(icon, path, error)) << error;
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path)) << image.message;
+    EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_ALPHA) << "the file has no alpha channel";
+    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in a little-endian word
+    std::vector<uint32_t> read(static_cast<size_t>(image.width) * image.height);
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr)) << image.message;
+    std::remove(path);
+    ASSERT_EQ(image.width, 24u);
+    ASSERT_EQ(image.height, 24u);
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), icon.pixels.begin()));
 }
 
 }  // namespace
