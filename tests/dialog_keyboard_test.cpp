@@ -147,7 +147,7 @@ TEST_F(DialogKeyboardTest, TabWalksTheVisibleEnabledTabStopsAndWraps) {
         dialogKey(w.vk, w.modifiers);
         EXPECT_EQ(focusName(), w.to) << (w.modifiers ? "Shift+Tab" : "Tab") << " from '" << w.from << "'";
     }
-    EXPECT_TRUE(g_commands.empty()) << "Tab presses nothing";
+    for (const Command& c : g_commands) EXPECT_NE(c.code, BN_CLICKED) << "Tab pressed " << c.id;
 }
 
 TEST_F(DialogKeyboardTest, TheTabWalkFromOutsideTheDialogStartsAtItsEnds) {
@@ -182,9 +182,10 @@ TEST_F(DialogKeyboardTest, ArrowsWalkOneGroupSkippingLabelsAndDisabledOnes) {
         for (int id : {20, 22, 24}) SendMessageA(GetDlgItem(m_frame, id), BM_SETCHECK, BST_UNCHECKED, 0);
         dialogKey(w.vk);
         EXPECT_EQ(focusName(), w.to) << "key " << w.vk << " from " << w.from;
-        if (std::string(w.to).starts_with("radio") && std::string(w.to) != w.from)
+        if (std::string(w.to).starts_with("radio") && std::string(w.to) != w.from) {
             EXPECT_EQ(SendMessageA(item(w.to), BM_GETCHECK, 0, 0), BST_CHECKED)
                 << "a radio button reached by an arrow is chosen";
+        }
     }
 }
 

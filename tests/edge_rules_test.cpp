@@ -86,7 +86,7 @@ TEST_F(EdgeTest, AFullEditFieldComplainsOncePerRefusedInput) {
         pump();
         g_heard.clear();
         if (*c.typed) type(c.typed);
-        if (c.vk) key(c.vk, c.vk == 'V' ? ModCtrl : 0);
+        if (c.vk) key(c.vk, c.vk == 'V' ? unsigned{ModCtrl} : 0u);
         char text[16] = "";
         GetWindowTextA(field, text, sizeof text);
         EXPECT_EQ(std::string(text), c.after) << c.text << " + " << c.typed << c.pasted;
@@ -373,7 +373,9 @@ TEST_F(EdgeTest, ValidationLeavesWhatItDidNotCoverAndAnEraseAskedForStays) {
         pump();
         EXPECT_EQ(g_paint.painted, c.painted) << c.what;
         EXPECT_EQ(g_paint.erased, c.erased) << c.what;
-        if (c.painted) EXPECT_TRUE(covers(g_paint.area, c.mustCover)) << c.what;
+        if (c.painted) {
+            EXPECT_TRUE(covers(g_paint.area, c.mustCover)) << c.what;
+        }
         DestroyWindow(probe);
     }
 }
