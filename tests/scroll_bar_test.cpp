@@ -381,7 +381,9 @@ TEST_F(ScrollBarControl, PositionStaysInsideRangeAndPageOnEveryBar) {
                     returned = SetScrollInfo(b.hwnd, b.bar, &s.in, TRUE);
                     break;
             }
-            if (s.op != SetRange) EXPECT_EQ(returned, s.returned) << b.name << ": " << s.what;
+            if (s.op != SetRange) {
+                EXPECT_EQ(returned, s.returned) << b.name << ": " << s.what;
+            }
             SCROLLINFO read{sizeof read, SIF_ALL, 1, 1, 1, 1, 1};
             ASSERT_TRUE(GetScrollInfo(b.hwnd, b.bar, &read));
             EXPECT_EQ(GetScrollPos(b.hwnd, b.bar), s.pos) << b.name << ": " << s.what;
