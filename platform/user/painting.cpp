@@ -261,11 +261,15 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     }
     RECT inside;
     // Only a cover of the whole invalid box can empty it; a partial one leaves
-    // the box as it is, which paints a little more, never less.
+    // the box as it is, which paints a little more, never less. An erase asked
+    // for goes with the box it was asked for, so a later invalidation without
+    // one starts clean.
     const RECT& box = w->invalid;
     if (IntersectRect(&inside, &box, rect) && inside.left == box.left && inside.top == box.top &&
-        inside.right == box.right && inside.bottom == box.bottom)
+        inside.right == box.right && inside.bottom == box.bottom) {
         w->invalid = {};
+        w->eraseNeeded = false;
+    }
     return TRUE;
 }
 
