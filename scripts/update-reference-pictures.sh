@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Makes the reference pictures in tests/reference/ again from what the window
+# shows now. Run it only when a change of the look is meant, look at every
+# picture it changes, and say in the commit why each one changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${BUILD_DIR:-build}"
+[ -f "$build_dir/CMakeCache.txt" ] || cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target reference_pictures_test >/dev/null
+
+# The test writes each picture that differs from its reference (or has none)
+# into this folder.
+actual="$build_dir/tests/reference-pictures"
+rm -rf "$actual"
+"$build_dir/tests/reference_pictures_test" >/dev/null || true
+
+changed=0
+for picture in "$actual"/*.png; do
+  [ -e "$picture" ] || continue
+  case "$picture" in *.diff.png) continue ;; esac
+  cp "$picture" tests/reference/
+  echo "changed: tests/reference/$(basename "$picture")"
+  changed=$((changed + 1))
+done
+[ "$changed" -gt 0 ] || echo "every reference picture is up to date"
