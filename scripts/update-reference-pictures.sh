@@ -12,7 +12,8 @@ cmake --build "$build_dir" -j "$(nproc)" --target reference_pictures_test >/dev/
 # into this folder.
 actual="$build_dir/tests/reference-pictures"
 rm -rf "$actual"
-"$build_dir/tests/reference_pictures_test" >/dev/null || true
+status=0
+output="$("$build_dir/tests/reference_pictures_test" 2>&1)" || status=$?
 
 changed=0
 for picture in "$actual"/*.png; do
@@ -22,4 +23,11 @@ for picture in "$actual"/*.png; do
   echo "changed: tests/reference/$(basename "$picture")"
   changed=$((changed + 1))
 done
-[ "$changed" -gt 0 ] || echo "every reference picture is up to date"
+if [ "$changed" -eq 0 ]; then
+  if [ "$status" -ne 0 ]; then
+    # The test failed without writing a picture: the scripts did not run.
+    echo "$output" >&2
+    exit 1
+  fi
+  echo "every reference picture is up to date"
+fi
