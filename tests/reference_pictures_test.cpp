@@ -36,7 +36,8 @@ constexpr Picture kPictures[] = {
     // The edit field's context menu, over a selected word, with something to
     // paste and nothing to undo.
     {"edit-menu", "clipboard Kuchen\ndblclick 190 18\nrclick 190 90\n"},
-    {"combo-open", "click 330 20\n"},
+    // The dropped list's highlight follows the pointer.
+    {"combo-open", "click 330 20\nmove 330 61\n"},
     // Another name in the closed combo box; two names selected in the list
     // box, which has the focus.
     {"list-selection", "click 330 20\nclick 330 61\nclick 330 67\nclick 330 105\n"},
@@ -44,7 +45,9 @@ constexpr Picture kPictures[] = {
     // The picker's day field chosen and stepped; another day in the month
     // calendar, which does not have the focus.
     {"picker-focus", "click 400 300\nclick 290 220\nkey Up\n"},
-    {"calendar-focus", "click 400 300\n"},
+    // The up-down control's upper arrow held down: it steps the number and
+    // leaves the focus where it was.
+    {"calendar-focus", "click 400 300\npress 252 275\n"},
     // Trackbar B moved a page by a click in its channel.
     {"trackbar-focus", "click 240 382\n"},
     // The scroll bar's right arrow held down.
