@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -107,15 +109,17 @@ TEST(ReferencePictures, WindowLooksAsInTheReference) {
     std::filesystem::create_directories(kMismatchDir);
     for (const Picture& picture : kPictures) {
         SCOPED_TRACE(picture.name);
-        const std::filesystem::path actualPath = kMismatchDir / (std::string(picture.name) + ".png");
+        const std::string name = picture.name;
+        const std::filesystem::path actualPath = kMismatchDir / (name + ".png");
+        const std::filesystem::path diffPath = kMismatchDir / (name + ".diff.png");
         std::filesystem::remove(actualPath);
-        std::filesystem::remove(kMismatchDir / (std::string(picture.name) + ".diff.png"));
+        std::filesystem::remove(diffPath);
 
         const display::Bitmap actual = shotOf(picture.script);
         if (actual.width == 0) continue;
         display::Bitmap reference;
-        if (!gdi::readPng(kReferenceDir / (std::string(picture.name) + ".png"), reference)) {
-            ADD_FAILURE() << "no reference picture " << picture.name << ".png; the actual one is "
+        if (!gdi::readPng(kReferenceDir / (name + ".png"), reference)) {
+            ADD_FAILURE() << "no reference picture " << name << ".png; the actual one is "
                           << write(actual, actualPath);
             continue;
         }
@@ -124,8 +128,8 @@ TEST(ReferencePictures, WindowLooksAsInTheReference) {
         if (differing == 0) continue;
         ADD_FAILURE() << differing << " pixels differ (actual " << actual.width << "x" << actual.height
                       << ", reference " << reference.width << "x" << reference.height
-                      << ")\n  actual: " << write(actual, actualPath) << "\n  differences in red: "
-                      << write(diff, kMismatchDir / (std::string(picture.name) + ".diff.png"));
+                      << ")\n  actual: " << write(actual, actualPath)
+                      << "\n  differences in red: " << write(diff, diffPath);
     }
 }
 
