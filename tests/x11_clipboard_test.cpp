@@ -1,8 +1,8 @@
 // The real program against clipboard owners that misbehave, and as the owner
 // that other programs ask in one go for several forms of its text. The
 // misbehaving owners are small X clients of this test, each on a thread and
-// a connection of its own: one that never answers, and one that streams text
-// without end.
+// a connection of its own: one that never answers (or only once it has taken
+// the clipboard anew), and one that streams text without end.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -92,6 +92,13 @@ public:
         if (m_display != nullptr) XCloseDisplay(m_display);
     }
 
+    // From now on the owner takes the clipboard anew, with the same window,
+    // and answers with this text.
+    void wake(const std::string& text) {
+        m_wakeText = text;
+        m_wake = true;
+    }
+
     bool connected() const { return m_display != nullptr; }
     Window window() const { return m_window; }
     // The bytes handed out so far.
@@ -109,10 +116,17 @@ private:
 
     void serve() {
         pollfd watched{ConnectionNumber(m_display), POLLIN, 0};
+        bool awake = false;
         while (!m_stop) {
+            if (m_wake && !awake) {
+                awake = true;
+                XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+                XFlush(m_display);
+            }
             while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
+                if (awake && event.type == SelectionRequest) answer(event.xselectionrequest);
                 if (m_manner == Manner::Silent) continue;
                 if (event.type == SelectionRequest) startFeed(event.xselectionrequest);
                 if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete)
@@ -120,6 +134,22 @@ private:
             }
             poll(&watched, 1, 20);
         }
+    }
+
+    void answer(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = request.target == m_utf8 ? request.property : None;
+        if (reply.property != None)
+            XChangeProperty(m_display, request.requestor, request.property, m_utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(m_wakeText.data()),
+                            static_cast<int>(m_wakeText.size()));
+        XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(m_display);
     }
 
     void startFeed(const XSelectionRequestEvent& request) {
@@ -162,6 +192,8 @@ private:
     std::vector<Feed> m_feeds;
     std::atomic<size_t> m_streamed{0};
     std::atomic<bool> m_stop{false};
+    std::string m_wakeText;
+    std::atomic<bool> m_wake{false};
     std::thread m_thread;
 };
 
@@ -265,6 +297,20 @@ TEST_F(GalleryClipboard, AnOwnerThatNeverAnswersCostsOneShortWaitAndTheWindowSti
     EXPECT_TRUE(waitForClipboardOwnerOtherThan(silent.window(), 20000));
     EXPECT_LT(nowMs() - start, 3000) << "ten pastes from a silent owner took this long";
     EXPECT_EQ(run({"xclip", "-selection", "clipboard", "-o"}), "Auch Copy und Paste!") << "nothing pasted";
+}
+
+TEST_F(GalleryClipboard, AnOwnerThatTakesTheClipboardAnewIsAskedAgain) {
+    RogueOwner sleeper(m_server->name(), RogueOwner::Manner::Silent);
+    ASSERT_TRUE(sleeper.connected());
+    clickAt(210, 80);
+    xdotool({"key", "ctrl+a", "ctrl+v"});
+    // It comes to life while the program still waits for its answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sleeper.wake("wach");
+    waitUntilIdle();
+    xdotool({"key", "ctrl+a", "ctrl+v"});
+    waitUntilIdle();
+    EXPECT_EQ(field301(), "wach");
 }
 
 TEST_F(GalleryClipboard, AnEndlessStreamIsReadOnlyAsFarAsTheFieldHolds) {

@@ -170,7 +170,7 @@ bool Selections::handleEvent(const XEvent& event) {
         }
         default:
             if (event.type != m_ownerChangeEvent) return false;
-            m_silentOwners.erase(reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).selection);
+            noteOwnerChange(reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).selection);
             return true;
     }
 }
@@ -329,13 +329,15 @@ std::optional<std::string> Selections::read(Atom selection, size_t maxBytes) {
     takeQueuedOwnerChanges();
     const auto silent = m_silentOwners.find(selection);
     if (silent != m_silentOwners.end() && silent->second == owner) return std::nullopt;
+    const unsigned changesBefore = m_ownerChanges[selection];
     // Owners that know UTF-8 answer in it; older ones only in Latin-1. A
     // transfer that failed or was cut short is not tried again.
     Answer answer = request(selection, m_utf8String, maxBytes);
     if (answer.outcome == Answer::Outcome::Refused) answer = request(selection, XA_STRING, maxBytes);
-    // Without word of the next change of owner, we could never ask again.
-    if (answer.outcome == Answer::Outcome::Silent && m_ownerChangeEvent >= 0)
-        m_silentOwners[selection] = owner;
+    // Without word of the next change of owner we could never ask again; an
+    // owner that changed while we waited may well answer next time.
+    const bool sameOwner = m_ownerChangeEvent >= 0 && m_ownerChanges[selection] == changesBefore;
+    if (answer.outcome == Answer::Outcome::Silent && sameOwner) m_silentOwners[selection] = owner;
     if (answer.outcome != Answer::Outcome::Text) return std::nullopt;
     if (answer.utf8.size() > maxBytes) answer.utf8.resize(maxBytes);
     return std::move(answer.utf8);
@@ -345,6 +347,13 @@ void Selections::watchOwners(Atom selection) {
     if (m_ownerChangeEvent < 0 || !m_watched.insert(selection).second) return;
     XFixesSelectSelectionInput(m_connection.get(), m_window.get(), selection,
                                XFixesSetSelectionOwnerNotifyMask);
+}
+
+// The owner may have been busy only for a moment: a new time of ownership,
+// even from the same window, earns it a new chance.
+void Selections::noteOwnerChange(Atom selection) {
+    ++m_ownerChanges[selection];
+    m_silentOwners.erase(selection);
 }
 
 // The server has reported every change of owner made before its last reply.

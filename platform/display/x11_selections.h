@@ -73,6 +73,7 @@ private:
     void forgetStaleTransfers();
 
     void watchOwners(Atom selection);
+    void noteOwnerChange(Atom selection);
     void takeQueuedOwnerChanges();
     Window requestor();
     void abandonTransfer();
@@ -96,6 +97,7 @@ private:
     // change of a selection's owner; -1 on servers without it.
     int m_ownerChangeEvent = -1;
     std::set<Atom> m_watched;
+    std::map<Atom, unsigned> m_ownerChanges;
     // Owners that let a request of ours go unanswered, by selection, for as
     // long as they keep it.
     std::map<Atom, Window> m_silentOwners;
