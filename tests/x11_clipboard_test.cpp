@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -69,6 +70,7 @@ public:
     enum class Manner {
         Silent,    // takes every request and never answers
         Streamer,  // answers text in pieces and never sends the last one
+        Crawler,   // the same, one letter every so often
     };
 
     RogueOwner(const std::string& server, Manner manner) : m_manner(manner) {
@@ -113,6 +115,7 @@ private:
     // reads it all shows in its memory, and the test machine survives.
     static constexpr size_t kStreamEnd = 256u << 20;
     static constexpr size_t kPiece = 64u << 10;
+    static constexpr int64_t kCrawlPauseMs = 300;
 
     void serve() {
         pollfd watched{ConnectionNumber(m_display), POLLIN, 0};
@@ -122,6 +125,10 @@ private:
                 awake = true;
                 XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
                 XFlush(m_display);
+            }
+            if (m_crawling && nowMs() >= m_nextLetterAt) {
+                writePiece(*m_crawling, 1);
+                m_crawling.reset();
             }
             while (XPending(m_display) > 0) {
                 XEvent event;
@@ -175,14 +182,22 @@ private:
     void feed(const XPropertyEvent& deleted) {
         for (const Feed& f : m_feeds) {
             if (f.requestor != deleted.window || f.property != deleted.atom) continue;
-            const std::string piece(m_streamed < kStreamEnd ? kPiece : 0, 'a');
-            XChangeProperty(m_display, f.requestor, f.property, f.type, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(piece.data()),
-                            static_cast<int>(piece.size()));
-            XFlush(m_display);
-            m_streamed += piece.size();
+            if (m_manner == Manner::Crawler) {
+                m_crawling = f;
+                m_nextLetterAt = nowMs() + kCrawlPauseMs;
+            } else {
+                writePiece(f, m_streamed < kStreamEnd ? kPiece : 0);
+            }
             return;
         }
+    }
+
+    void writePiece(const Feed& f, size_t bytes) {
+        const std::string piece(bytes, 'a');
+        XChangeProperty(m_display, f.requestor, f.property, f.type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(piece.size()));
+        XFlush(m_display);
+        m_streamed += piece.size();
     }
 
     Manner m_manner;
@@ -190,6 +205,8 @@ private:
     Window m_window = None;
     Atom m_clipboard = None, m_incr = None, m_utf8 = None;
     std::vector<Feed> m_feeds;
+    std::optional<Feed> m_crawling;
+    int64_t m_nextLetterAt = 0;
     std::atomic<size_t> m_streamed{0};
     std::atomic<bool> m_stop{false};
     std::string m_wakeText;
@@ -331,6 +348,31 @@ TEST_F(GalleryClipboard, AnEndlessStreamIsReadOnlyAsFarAsTheFieldHolds) {
     const std::string pasted = field301();
     EXPECT_EQ(pasted.size(), kFieldLimit) << "the field holds what fits";
     EXPECT_EQ(pasted.find_first_not_of('a'), std::string::npos);
+}
+
+TEST_F(GalleryClipboard, TheWindowShowsItselfAgainWhileAPasteCrawls) {
+    const uint32_t face = m_observer->pixel(m_window, 5, 5);
+    RogueOwner crawler(m_server->name(), RogueOwner::Manner::Crawler);
+    ASSERT_TRUE(crawler.connected());
+    clickAt(210, 80);
+    xdotool({"key", "ctrl+v"});
+    const int64_t started = nowMs();
+    while (crawler.streamed() == 0 && nowMs() - started < kTimeoutMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(crawler.streamed(), 0u) << "the paste did not begin";
+
+    // Hidden and shown again while the paste goes on, the window has lost
+    // its picture and must send it again.
+    XUnmapWindow(m_observer->get(), m_window);
+    XMapWindow(m_observer->get(), m_window);
+    XSync(m_observer->get(), False);
+    const int64_t shownAt = nowMs();
+    bool whole = false;
+    while (!whole && nowMs() - shownAt < 2000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        whole = m_observer->pixel(m_window, 5, 5) == face;
+    }
+    EXPECT_TRUE(whole) << "the window stayed blank while the paste went on";
 }
 
 // One request for several forms at once (the MULTIPLE target): a list of
