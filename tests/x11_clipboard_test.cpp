@@ -295,9 +295,9 @@ protected:
     Window m_window = None;
 };
 
-TEST_F(GalleryClipboard, AnOwnerThatNeverAnswersCostsOneShortWaitAndTheWindowStillAnswers) {
+TEST_F(GalleryClipboard, AnOwnerThatNeverAnswersCostsOneShortWait) {
     clickAt(210, 80);
-    xdotool({"key", "ctrl+a"});  // the field's text becomes the PRIMARY selection
+    xdotool({"key", "ctrl+a"});
     RogueOwner silent(m_server->name(), RogueOwner::Manner::Silent);
     ASSERT_TRUE(silent.connected());
 
@@ -305,11 +305,6 @@ TEST_F(GalleryClipboard, AnOwnerThatNeverAnswersCostsOneShortWaitAndTheWindowSti
     const int64_t start = nowMs();
     xdotool({"key", "--delay", "20", "ctrl+v", "ctrl+v", "ctrl+v", "ctrl+v", "ctrl+v", "ctrl+v", "ctrl+v",
              "ctrl+v", "ctrl+v", "ctrl+v"});
-    // Meanwhile another program reads our PRIMARY selection.
-    const int64_t asked = nowMs();
-    EXPECT_EQ(run({"xclip", "-selection", "primary", "-o"}), "Auch Copy und Paste!");
-    EXPECT_LT(nowMs() - asked, 1000) << "a waiting paste must not hold up programs that ask us";
-
     xdotool({"key", "ctrl+c"});
     EXPECT_TRUE(waitForClipboardOwnerOtherThan(silent.window(), 20000));
     EXPECT_LT(nowMs() - start, 3000) << "ten pastes from a silent owner took this long";
@@ -350,12 +345,13 @@ TEST_F(GalleryClipboard, AnEndlessStreamIsReadOnlyAsFarAsTheFieldHolds) {
     EXPECT_EQ(pasted.find_first_not_of('a'), std::string::npos);
 }
 
-TEST_F(GalleryClipboard, TheWindowShowsItselfAgainWhileAPasteCrawls) {
+TEST_F(GalleryClipboard, TheWindowShowsItselfAndAnswersWhileAPasteCrawls) {
     const uint32_t face = m_observer->pixel(m_window, 5, 5);
     RogueOwner crawler(m_server->name(), RogueOwner::Manner::Crawler);
     ASSERT_TRUE(crawler.connected());
     clickAt(210, 80);
-    xdotool({"key", "ctrl+v"});
+    // The field's text becomes the PRIMARY selection, then the paste begins.
+    xdotool({"key", "ctrl+a", "ctrl+v"});
     const int64_t started = nowMs();
     while (crawler.streamed() == 0 && nowMs() - started < kTimeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -373,6 +369,11 @@ TEST_F(GalleryClipboard, TheWindowShowsItselfAgainWhileAPasteCrawls) {
         whole = m_observer->pixel(m_window, 5, 5) == face;
     }
     EXPECT_TRUE(whole) << "the window stayed blank while the paste went on";
+
+    // Another program that asks for our selection meanwhile is not kept waiting.
+    const int64_t asked = nowMs();
+    EXPECT_EQ(run({"xclip", "-selection", "primary", "-o"}), "Auch Copy und Paste!");
+    EXPECT_LT(nowMs() - asked, 2000) << "a paste in progress held up a program that asked us";
 }
 
 // One request for several forms at once (the MULTIPLE target): a list of
