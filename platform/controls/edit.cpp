@@ -221,16 +221,16 @@ bool fitWidth(HWND hwnd, const EditState& s, std::string& text) {
     return true;
 }
 
-// What the user types, pastes or deletes replaces the selection. The text
-// limit and, without ES_AUTOHSCROLL, the width of a single-line field cut
-// what is inserted, never what is there; the parent hears EN_MAXTEXT then.
-// Returns whether anything changed.
 // How many characters the text limit lets replace the selection.
 size_t roomForSelection(const EditState& s) {
     const size_t kept = s.buffer.size() - (selectionEnd(s) - selectionStart(s));
     return s.limit > kept ? s.limit - kept : 0;
 }
 
+// What the user types, pastes or deletes replaces the selection. The text
+// limit and, without ES_AUTOHSCROLL, the width of a single-line field cut
+// what is inserted, never what is there; the parent hears EN_MAXTEXT then.
+// Returns whether anything changed.
 bool replaceSelection(HWND hwnd, EditState& s, std::string text, UndoKind kind, bool canUndo = true) {
     const size_t start = selectionStart(s), end = selectionEnd(s);
     const size_t room = roomForSelection(s);

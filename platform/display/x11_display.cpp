@@ -158,8 +158,8 @@ X11Display::X11Display(std::unique_ptr<Connection> connection)
     : m_connection(std::move(connection)), m_atoms(internWindowAtoms(m_connection->get())) {}
 
 // The selections take a window and a round trip of their own, which the
-// first frame can do without.
-// While a paste waits for another program, the window still shows itself.
+// first frame can do without. While a paste waits for another program, the
+// window still shows itself.
 x11::Selections& X11Display::selections() {
     if (!m_selections)
         m_selections = std::make_unique<x11::Selections>(*m_connection, [this](const XExposeEvent& expose) {
