@@ -7,12 +7,14 @@
 namespace script {
 namespace {
 
-// The whole window erased and painted through the message queue, as after a
-// fresh start.
+// The whole window erased and painted in the order the message loop paints,
+// with nothing else the loop would do on the way (a caret blink, a timer).
 void repaintEverything() {
     InvalidateRect(user::wm().mainWindow(), nullptr, TRUE);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
+    while (HWND hwnd = user::nextWindowToPaint()) {
+        SendMessageA(hwnd, WM_PAINT, 0, 0);
+        user::validateUnpainted(hwnd);
+    }
 }
 
 }  // namespace
