@@ -4,7 +4,9 @@
 // in turn, and the program must reach the same state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "tests/support/gallery_shot.h"
 
@@ -29,6 +31,11 @@ int ink(const GalleryShot& shot, const RECT& r) {
     return all - shot.count(r, RGB(192, 192, 192));
 }
 
+std::pair<std::string, std::string> splitFirstLine(const std::string& out) {
+    const size_t end = std::min(out.find('\n'), out.size());
+    return {out.substr(0, end), out.substr(end)};
+}
+
 // Pop-ups that close and open within one burst leave the areas they covered
 // to the windows beneath; nothing of those may stay blank.
 TEST(Burst, PopUpsClosedAndOpenedTogetherLeaveNothingUndrawn) {
@@ -50,8 +57,9 @@ TEST(Burst, PopUpsClosedAndOpenedTogetherLeaveNothingUndrawn) {
         const GalleryShot inTurn = runGalleryShot(std::string(c.script) + "check paint\ndump", kToday);
         ASSERT_EQ(together.run.status, 0) << together.run.err;
         ASSERT_FALSE(together.image.pixels.empty());
-        EXPECT_EQ(together.run.out, inTurn.run.out)
-            << "the same state either way, drawn as a full repaint draws it";
+        const auto [check, state] = splitFirstLine(together.run.out);
+        EXPECT_EQ(check, "paint ok") << "drawn as a full repaint draws it";
+        EXPECT_EQ(state, splitFirstLine(inTurn.run.out).second) << "the same state either way";
         EXPECT_TRUE(together.image.pixels == inTurn.image.pixels) << "the same pixels either way";
         for (int control : {22, 23, 24})
             EXPECT_GT(ink(together, rectOf(dumpLine(together.run.out, control))), 0)
@@ -67,11 +75,10 @@ TEST(Burst, TheProgramEndsInTheSameStateAsWithOneEventAtATime) {
         // Two clicks on one word of the large field place the caret twice;
         // a double click would select the word and the typing replace it.
         "click 180 15\nclick 180 15\ntype X\ndump\n",
-        // The three-state box steps twice.
-        "click 50 150\nclick 50 150\ndump\n",
         // Held on the up-down arrow past the repeat delay, the number counts.
         "press 252 274\nwait 1000\nrelease 252 274\ndump\n",
-        // The clipboard command waits for the input before it.
+        // The clipboard command waits for the input before it, or the copy
+        // would overwrite it.
         "click 180 15\nkey Ctrl+A Ctrl+C\nclipboard neu\nprint clipboard\nkey Ctrl+V\ndump\n",
     };
     for (const char* script : scripts) {

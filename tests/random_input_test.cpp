@@ -7,6 +7,7 @@
 // "random"), and every seed in use is printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <regex>
@@ -167,14 +168,15 @@ size_t countDumps(const std::string& out) {
     return n;
 }
 
-// Streams that once found a fault stay in the list. 7 and 12 left the list
-// box and labels blank where a closed drop-down list and the date picker's
-// calendar gathered in one repaint of the frame.
-const std::vector<uint32_t> kFaultSeeds = {};
+// Streams that once found a fault stay in the list. These left the list box,
+// labels or buttons blank where a closed drop-down list or calendar and
+// another pop-up gathered in one repaint of the frame, in bursts.
+const std::vector<uint32_t> kFaultSeeds = {3, 6, 10, 39, 47};
 constexpr uint32_t kFirstSeed = 1;
 
-// The fixed streams, or those GALLERY_RANDOM_SEED asks for: consecutive
-// seeds from the one given, each driving kEventsPerRun events.
+// The fixed streams with the fault seeds among them, or those
+// GALLERY_RANDOM_SEED asks for: consecutive seeds from the one given, each
+// driving kEventsPerRun events.
 std::vector<uint32_t> seedsInUse(int total) {
     const int runs = std::max(1, total / kEventsPerRun);
     const char* setting = std::getenv("GALLERY_RANDOM_SEED");
@@ -184,7 +186,9 @@ std::vector<uint32_t> seedsInUse(int total) {
                                                  : static_cast<uint32_t>(std::strtoul(setting, nullptr, 10));
     std::vector<uint32_t> seeds;
     for (int run = 0; run < runs; ++run) seeds.push_back(first + static_cast<uint32_t>(run));
-    if (!setting) seeds.insert(seeds.end(), kFaultSeeds.begin(), kFaultSeeds.end());
+    if (!setting)
+        for (const uint32_t seed : kFaultSeeds)
+            if (std::find(seeds.begin(), seeds.end(), seed) == seeds.end()) seeds.push_back(seed);
     return seeds;
 }
 
