@@ -4,8 +4,6 @@
 // ordinary 24-bit screen, each colour as near as the visual allows; which
 // visual it takes when, and that it takes none rather than a wrong one, is
 // checked on made-up lists of visuals.
-#include "platform/display/x11_visual.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/x11_visual.h"
 #include "tests/support/xvfb.h"
 
 namespace {
