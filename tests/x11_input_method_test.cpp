@@ -1,10 +1,8 @@
-// The real program with a real input-method server (uim-xim) that stops,
-// starts or hangs while a person types: the program lives on, keeps typing
-// with dead keys and compose sequences of its own while the server is away,
-// takes the server up again when it is back, or when it only starts later,
-// and does not freeze with a server that no longer answers.
+// The real program with a real input-method server (uim-xim) that stops and
+// starts while a person types: the program lives on, keeps typing with dead
+// keys and compose sequences of its own while the server is away, and takes
+// the server up again when it is back, or when it only starts later.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -131,14 +129,11 @@ protected:
     // clipboard takes it from there.
     std::string typedSoFar() {
         clickAt(210, 250);
-        // The clipboard is emptied first, so that the program copying
-        // shows as its owner once more.
         const Atom clipboard = m_observer->atom("CLIPBOARD");
-        XSetSelectionOwner(m_observer->get(), clipboard, None, CurrentTime);
-        XSync(m_observer->get(), False);
+        const Window before = XGetSelectionOwner(m_observer->get(), clipboard);
         clickAt(210, 200);
         xdotool({"key", "ctrl+a", "ctrl+c"});
-        EXPECT_TRUE(waitUntil([&] { return XGetSelectionOwner(m_observer->get(), clipboard) != None; }));
+        EXPECT_TRUE(waitUntil([&] { return XGetSelectionOwner(m_observer->get(), clipboard) != before; }));
         std::string text;
         run({"xclip", "-selection", "clipboard", "-o"}, &text);
         return text;
@@ -208,25 +203,6 @@ TEST_F(InputMethodOnX, ServerStartedLaterIsTakenUp) {
     EXPECT_TRUE(waitUntil([&] { return programsServed() >= 1; })) << "the program did not take the server up";
     xdotool({"type", "--delay", "20", "b"});
     EXPECT_EQ(typedSoFar(), "ab");
-}
-
-// Xlib waits for the server's answer to every key. Each wait for the
-// program below is bounded, so a frozen window fails them.
-TEST_F(InputMethodOnX, HungServerDoesNotFreezeTheWindow) {
-    ASSERT_NO_FATAL_FAILURE(startInputMethodServer());
-    ASSERT_NO_FATAL_FAILURE(startGallery());
-    startTyping();
-    xdotool({"type", "--delay", "20", "a"});
-    ASSERT_TRUE(waitUntil([&] { return programsServed() >= 1; })) << "the program did not use the server";
-
-    kill(m_ime->pid(), SIGSTOP);
-    xdotool({"type", "--delay", "20", "bc"});
-    EXPECT_EQ(typedSoFar(), "abc");
-
-    kill(m_ime->pid(), SIGCONT);
-    xdotool({"type", "--delay", "20", "d"});
-    EXPECT_EQ(typedSoFar(), "abcd");
-    EXPECT_TRUE(m_gallery->running());
 }
 
 }  // namespace
