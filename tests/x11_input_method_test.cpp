@@ -129,11 +129,14 @@ protected:
     // clipboard takes it from there.
     std::string typedSoFar() {
         clickAt(210, 250);
+        // The clipboard is emptied first, so that the program copying
+        // shows as its owner even when it owned it before.
         const Atom clipboard = m_observer->atom("CLIPBOARD");
-        const Window before = XGetSelectionOwner(m_observer->get(), clipboard);
+        XSetSelectionOwner(m_observer->get(), clipboard, None, CurrentTime);
+        XSync(m_observer->get(), False);
         clickAt(210, 200);
         xdotool({"key", "ctrl+a", "ctrl+c"});
-        EXPECT_TRUE(waitUntil([&] { return XGetSelectionOwner(m_observer->get(), clipboard) != before; }));
+        EXPECT_TRUE(waitUntil([&] { return XGetSelectionOwner(m_observer->get(), clipboard) != None; }));
         std::string text;
         run({"xclip", "-selection", "clipboard", "-o"}, &text);
         return text;

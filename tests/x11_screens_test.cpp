@@ -88,6 +88,7 @@ Shown showGallery(const std::vector<std::string>& serverArguments) {
         }
     }
     gallery.stop();
+    gallery.drainOutput();
     shown.errors = gallery.errors();
     return shown;
 }
