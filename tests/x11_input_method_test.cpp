@@ -1,8 +1,10 @@
-// The real program with a real input-method server (uim-xim) that stops and
-// starts while a person types: the program lives on, keeps typing with dead
-// keys and compose sequences of its own while the server is away, and takes
-// the server up again when it is back, or when it only starts later.
+// The real program with a real input-method server (uim-xim) that stops,
+// starts or hangs while a person types: the program lives on, keeps typing
+// with dead keys and compose sequences of its own while the server is away,
+// takes the server up again when it is back, or when it only starts later,
+// and does not freeze with a server that no longer answers.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -119,7 +121,8 @@ protected:
                  "click", "1"});
     }
 
-    // Clicks into the large field 301 and empties it.
+    // Clicks into the large field 301 and empties it; the caret then stays
+    // there until typedSoFar() clicks elsewhere.
     void startTyping() {
         clickAt(200, 80);
         xdotool({"key", "ctrl+a", "BackSpace"});
@@ -206,6 +209,27 @@ TEST_F(InputMethodOnX, ServerStartedLaterIsTakenUp) {
     EXPECT_TRUE(waitUntil([&] { return programsServed() >= 1; })) << "the program did not take the server up";
     xdotool({"type", "--delay", "20", "b"});
     EXPECT_EQ(typedSoFar(), "ab");
+}
+
+// Xlib waits for the server's answer to every key. Each wait for the
+// program below is bounded, so a frozen window fails them.
+TEST_F(InputMethodOnX, HungServerDoesNotFreezeTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(startInputMethodServer());
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    startTyping();
+    xdotool({"type", "--delay", "20", "a"});
+    ASSERT_TRUE(waitUntil([&] { return programsServed() >= 1; })) << "the program did not use the server";
+
+    kill(m_ime->pid(), SIGSTOP);
+    xdotool({"type", "--delay", "20", "bc"});
+    EXPECT_EQ(typedSoFar(), "abc");
+
+    kill(m_ime->pid(), SIGCONT);
+    clickAt(200, 80);
+    xdotool({"key", "ctrl+End"});
+    xdotool({"type", "--delay", "20", "d"});
+    EXPECT_EQ(typedSoFar(), "abcd");
+    EXPECT_TRUE(m_gallery->running());
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ private:
     void readPendingEvents();
     void translate(XEvent& event);
     void takeLatestOfRun(XEvent& event);
-    void onKeyPress(XKeyEvent& key);
+    void onKey(const x11::TypedKey& typed);
+    void onKeyPress(const XKeyEvent& key, std::string text);
     void onKeyRelease(const XKeyEvent& key);
     bool isAutoRepeatRelease(const XKeyEvent& key);
     void onButtonPress(const XButtonEvent& button);
@@ -357,16 +358,22 @@ std::optional<Event> X11Display::waitEvent(std::optional<int64_t> timeoutMs) {
             left = deadline - now();
             if (left <= 0) return std::nullopt;
         }
-        m_connection->waitReadable(left);
+        m_connection->waitReadable(left, m_inputMethod.wakeDescriptor());
     }
 }
 
 void X11Display::readPendingEvents() {
     ::Display* display = xDisplay();
+    for (const x11::TypedKey& typed : m_inputMethod.takeUnasked()) onKey(typed);
     while (!m_connection->lost() && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == KeyPress || event.type == KeyRelease) prepareKeyboard();
+        if (event.type == KeyPress || event.type == KeyRelease) {
+            prepareKeyboard();
+            if (event.xany.window != m_window.get()) continue;
+            for (const x11::TypedKey& typed : m_inputMethod.handleKey(event.xkey)) onKey(typed);
+            continue;
+        }
         if (m_inputMethod.filter(event)) continue;
         translate(event);
     }
@@ -383,12 +390,6 @@ void X11Display::translate(XEvent& event) {
     }
     if (event.xany.window != m_window.get()) return;
     switch (event.type) {
-        case KeyPress:
-            onKeyPress(event.xkey);
-            break;
-        case KeyRelease:
-            onKeyRelease(event.xkey);
-            break;
         case ButtonPress:
             onButtonPress(event.xbutton);
             break;
@@ -438,7 +439,14 @@ void X11Display::takeLatestOfRun(XEvent& event) {
     }
 }
 
-void X11Display::onKeyPress(XKeyEvent& key) {
+void X11Display::onKey(const x11::TypedKey& typed) {
+    if (typed.key.type == KeyPress)
+        onKeyPress(typed.key, typed.text);
+    else
+        onKeyRelease(typed.key);
+}
+
+void X11Display::onKeyPress(const XKeyEvent& key, std::string text) {
     const unsigned modifiers = x11::modifiersFromState(key.state);
     // Keycode 0 carries text that the input method composed.
     if (key.keycode != 0) {
@@ -453,7 +461,6 @@ void X11Display::onKeyPress(XKeyEvent& key) {
             push(std::move(down));
         }
     }
-    std::string text = m_inputMethod.typedText(key);
     if (x11::isTypedText(text, modifiers)) {
         Event typed;
         typed.type = Event::Type::Text;

@@ -1,64 +1,79 @@
 // Turns key presses into text: through the user's input-method server when
-// one runs, or else through Xlib's own input method, which still knows dead
-// keys and compose sequences. Servers come and go (they restart, or the user
-// switches them); the program keeps typing through Xlib's method meanwhile
-// and takes the server up again when it is back.
+// one serves us, or else through Xlib's own input method, which still knows
+// dead keys and compose sequences. Servers come and go (they restart, or the
+// user switches them); the program keeps typing through Xlib's method
+// meanwhile and takes the server up again when it is back.
+//
+// Xlib waits for the server's answer to each key without a time limit, so a
+// server that stops answering would freeze the window. The server is
+// therefore met on a connection and a thread of its own (see ServerSession
+// in the .cpp); a key it has not dealt with in a second is typed through
+// Xlib's own method instead, as are all keys until the server catches up.
+// A thread that a server keeps waiting is left behind when a server starts
+// again, and the server is met anew.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/x11_connection.h"
 
 namespace display::x11 {
 
+// A key as the program reads it: the X event and the text it typed.
+struct TypedKey {
+    XKeyEvent key;
+    std::string text;
+};
+
+class ServerSession;
+
 class InputMethod {
 public:
-    explicit InputMethod(::Display* display) : m_display(display) {}
+    explicit InputMethod(::Display* display);
     InputMethod(const InputMethod&) = delete;
     InputMethod& operator=(const InputMethod&) = delete;
     ~InputMethod();
 
-    // Opens the method. It reads the locale's whole compose table, so it
-    // waits for the first key.
+    // Opens the methods. Xlib's reads the locale's whole compose table, so
+    // this waits for the first key.
     void open();
-    // The window whose keys the method reads, and the events the window
-    // selects of its own; the method may add some.
+    // The window whose keys the methods read, and the events the window
+    // selects of its own; Xlib's method may add some.
     void attach(Window window, long windowEvents);
     // Before the window goes.
     void detach();
     void setFocus(bool focused);
 
-    // Shows the method the event first; true when it kept it, for example
-    // the dead key of a composed letter.
+    // Shows Xlib's method an event that is not a key; true when it kept it.
     bool filter(XEvent& event);
-    // The text of a key press that the method let through: composed text
-    // comes as a press of keycode 0.
-    std::string typedText(XKeyEvent& key);
+    // What a key event of our window gives: nothing while a letter is being
+    // composed, mostly the key itself with its text, and composed text as a
+    // key of keycode 0.
+    std::vector<TypedKey> handleKey(const XKeyEvent& key);
+    // Keys the server sent of its own accord since the last call, such as
+    // text it composed later.
+    std::vector<TypedKey> takeUnasked();
+    // Readable while takeUnasked has something; -1 without a server.
+    int wakeDescriptor() const;
 
 private:
-    static void onServerGone(XIM method, XPointer self, XPointer);
-    static void onServerAppeared(::Display*, XPointer self, XPointer);
-    void watchForServer();
-    void takeUpChanges();
-    bool openServer();
     void openLocal();
-    void adopt(XIM method, bool fromServer);
+    void startSession();
+    void restartStuckSession();
     void createContext();
+    std::string typedLocally(XKeyEvent& key);
 
     ::Display* m_display;
     bool m_opened = false;
-    // Xlib's callbacks only take note; the handles change afterwards,
-    // outside of Xlib.
-    bool m_serverGone = false;
-    bool m_serverAppeared = false;
-    bool m_watching = false;
-    bool m_fromServer = false;
     Window m_window = None;
     long m_windowEvents = 0;
     bool m_focused = false;
     InputMethodHandle m_method;
     InputContextHandle m_context;
+    std::unique_ptr<ServerSession> m_session;
+    Atom m_serversAtom = None;
 };
 
 }  // namespace display::x11
