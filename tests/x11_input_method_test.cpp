@@ -59,6 +59,9 @@ protected:
         m_observer = std::make_unique<Observer>(m_server->name());
         ASSERT_NE(m_observer->get(), nullptr);
         m_imSelection = m_observer->atom("@server=uim");
+        // Windows of the server come and go while we walk the tree; a window
+        // gone meanwhile is simply not counted.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
         // The server's keyboard has neither a dead key nor a compose key.
         testing_support::addKeysToKeyboard(m_observer->get(),
                                            {{XK_dead_acute, XK_dead_acute}, {XK_Multi_key, XK_Multi_key}});

@@ -386,16 +386,6 @@ public:
 
     int wakeDescriptor() const { return m_state->toProgram; }
 
-    // Whether a server keeps the thread waiting: it is still on a key the
-    // program gave up on, or has been inside Xlib for longer than a key
-    // waits.
-    bool stuck() {
-        std::lock_guard lock(m_state->mutex);
-        return m_state->busySince != 0 &&
-               (m_state->doneId < m_state->abandonedId ||
-                monotonicMs() - m_state->busySince > static_cast<int64_t>(kServerPatience.count()));
-    }
-
 private:
     void post(SessionState::Request request) {
         std::lock_guard lock(m_state->mutex);
@@ -437,12 +427,6 @@ void InputMethod::startSession() {
     // Xlib filters keys for a new context until its focus is taken away;
     // only a change of focus is passed on, as for Xlib's own method.
     if (m_focused) m_session->setFocus(true);
-}
-
-// A session that a server keeps waiting is left behind and begun anew when
-// a server starts: one that went while it had our key never answers.
-void InputMethod::restartStuckSession() {
-    if (m_session && m_session->stuck()) startSession();
 }
 
 void InputMethod::openLocal() {
@@ -488,8 +472,9 @@ void InputMethod::setFocus(bool focused) {
 }
 
 bool InputMethod::filter(XEvent& event) {
+    // A server has started; see the header for why it is met anew.
     if (event.type == PropertyNotify && event.xproperty.atom == m_serversAtom && m_serversAtom != None)
-        restartStuckSession();
+        startSession();
     return XFilterEvent(&event, None);
 }
 

@@ -9,8 +9,9 @@
 // therefore met on a connection and a thread of its own (see ServerSession
 // in the .cpp); a key it has not dealt with in a second is typed through
 // Xlib's own method instead, as are all keys until the server catches up.
-// A thread that a server keeps waiting is left behind when a server starts
-// again, and the server is met anew.
+// Whenever a server starts, it is met anew on a new thread: it may follow
+// one that went without Xlib noticing, or while the old thread waited for
+// its answer, which then never comes; such a thread is left behind.
 #pragma once
 
 #include <memory>
@@ -61,7 +62,6 @@ public:
 private:
     void openLocal();
     void startSession();
-    void restartStuckSession();
     void createContext();
     std::string typedLocally(XKeyEvent& key);
 
