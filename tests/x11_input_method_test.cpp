@@ -33,19 +33,23 @@ constexpr int64_t kTimeoutMs = 10000;
 // none but C.UTF-8. A private copy of en_US.UTF-8 does for the server, while
 // the program itself stays in C.UTF-8. Made once per run; empty when it
 // cannot be made.
+std::string makeServerLocales() {
+    std::string path = "/tmp/gallery-xim-locales-XXXXXX";
+    if (mkdtemp(path.data()) == nullptr) return {};
+    const std::string command = "localedef -i en_US -f UTF-8 " + path + "/en_US.UTF-8 >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) return path;
+    std::filesystem::remove_all(path);
+    return {};
+}
+
 const std::string& serverLocales() {
-    static const std::string folder = [] {
-        std::string path = "/tmp/gallery-xim-locales-XXXXXX";
-        if (mkdtemp(path.data()) == nullptr) return std::string();
-        const std::string command = "localedef -i en_US -f UTF-8 " + path + "/en_US.UTF-8 >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            std::filesystem::remove_all(path);
-            return std::string();
-        }
-        std::atexit([] { std::filesystem::remove_all(serverLocales()); });
+    // Never destroyed, so that the clean-up at exit can still read it.
+    static const std::string* const folder = [] {
+        const auto* path = new std::string(makeServerLocales());
+        if (!path->empty()) std::atexit([] { std::filesystem::remove_all(serverLocales()); });
         return path;
     }();
-    return folder;
+    return *folder;
 }
 
 class InputMethodOnX : public ::testing::Test {
