@@ -204,7 +204,10 @@ std::string fromOutside(const EditState& s, std::string_view utf8) {
 
 void paste(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd)) return;
-    std::optional<std::string> clipboard = hasDisplay() ? user::wm().display().readClipboard() : std::nullopt;
+    // Another program may offer far more than the field can take.
+    std::optional<std::string> clipboard =
+        hasDisplay() ? user::wm().display().readClipboard(clipboardBytesFor(roomForSelection(s)))
+                     : std::nullopt;
     if (!clipboard) {
         MessageBeep(0);
         return;
@@ -215,8 +218,10 @@ void paste(HWND hwnd, EditState& s) {
 // The middle button pastes the PRIMARY selection where it is clicked.
 void pasteAt(HWND hwnd, EditState& s, POINT point) {
     if (isReadOnly(hwnd)) return;
+    // The text goes in at the click, replacing nothing.
+    const size_t room = s.limit > s.buffer.size() ? s.limit - s.buffer.size() : 0;
     std::optional<std::string> primary =
-        hasDisplay() ? user::wm().display().readPrimarySelection() : std::nullopt;
+        hasDisplay() ? user::wm().display().readPrimarySelection(clipboardBytesFor(room)) : std::nullopt;
     if (!s.focused) SetFocus(hwnd);
     const size_t pos = positionAt(hwnd, s, point);
     select(hwnd, s, pos, pos);

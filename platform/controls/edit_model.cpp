@@ -102,9 +102,13 @@ void setText(EditModel& m, std::string_view text) {
     m.modified = false;
 }
 
-bool cutToRoom(const EditModel& m, std::string& text, const FitWidth& fit) {
+size_t roomForSelection(const EditModel& m) {
     const size_t kept = m.buffer.size() - (selectionEnd(m) - selectionStart(m));
-    const size_t room = m.limit > kept ? m.limit - kept : 0;
+    return m.limit > kept ? m.limit - kept : 0;
+}
+
+bool cutToRoom(const EditModel& m, std::string& text, const FitWidth& fit) {
+    const size_t room = roomForSelection(m);
     bool cut = false;
     if (text.size() > room) {
         text.resize(room);

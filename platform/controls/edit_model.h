@@ -86,6 +86,9 @@ std::pair<size_t, size_t> wordAt(const EditBuffer& buffer, size_t pos);
 // afresh.
 void setText(EditModel& m, std::string_view text);
 
+// How many characters the text limit lets replace the selection.
+size_t roomForSelection(const EditModel& m);
+
 // How many bytes of a text fit where it would go, for a field that takes
 // only what it can show.
 using FitWidth = std::function<size_t(std::string_view)>;
