@@ -76,6 +76,13 @@ TEST(ScriptIds, FocusSendsTheFollowingKeysToTheControl) {
     EXPECT_EQ(testing_support::text(dumpLine(typed.out, kSourceLine)), "Hallo");
 }
 
+TEST(ScriptIds, InBurstsAnIdIsLookedUpAfterTheInputBeforeIt) {
+    const char* script = "focus #301\ntype ab\nfocus #304\ntype 7\ndump\n";
+    const auto burst = runGallery(script, {"--burst"});
+    EXPECT_EQ(testing_support::text(dumpLine(burst.out, kSourceLine)), "abAuch Copy und Paste!");
+    EXPECT_EQ(burst.out, runGallery(script).out);
+}
+
 TEST(ScriptIds, IdsThatNameNoSingleControlAreErrors) {
     struct Case {
         const char* script;
