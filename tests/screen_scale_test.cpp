@@ -144,13 +144,15 @@ struct Shot {
     std::string out;
 };
 
-// Runs the script with a shot at its end.
-Shot shotOf(const std::string& script, const std::string& scale) {
+// Runs the script with a shot at its end; `burst` hands the program all
+// input up to the next command that waits at once.
+Shot shotOf(const std::string& script, const std::string& scale, bool burst = false) {
     std::string path = "/tmp/gallery-scale-XXXXXX.png";
     const int fd = mkstemps(path.data(), 4);
     if (fd >= 0) close(fd);
-    const auto run = runGallery(script + "shot " + path + "\ndump\n",
-                                {"--today", "2026-12-15", "--scale", scale}, {{"LC_ALL", "de_DE.UTF-8"}});
+    std::vector<std::string> args = {"--today", "2026-12-15", "--scale", scale};
+    if (burst) args.push_back("--burst");
+    const auto run = runGallery(script + "shot " + path + "\ndump\n", args, {{"LC_ALL", "de_DE.UTF-8"}});
     Shot shot;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(gdi::readPng(path, shot.picture));
@@ -190,8 +192,12 @@ TEST(ScreenScale, ChangingTheScaleWithAPopupOpenOrADragUnderWayKeepsEverythingIn
         SCOPED_TRACE(c.what);
         for (const char* scale : {"1.5", "2"}) {
             SCOPED_TRACE(scale);
-            const Shot changed = shotOf(std::string(c.before) + "scale " + scale + "\n" + c.after, "1");
             const Shot throughout = shotOf(std::string(c.before) + c.after, scale);
+            // In a burst the input before the change is still queued when the
+            // desktop changes the scale.
+            const bool burst = scale == std::string("2");
+            const Shot changed =
+                shotOf(std::string(c.before) + "scale " + scale + "\n" + c.after, "1", burst);
             EXPECT_EQ(changed.out, throughout.out);
             EXPECT_EQ(changed.picture.width, throughout.picture.width);
             EXPECT_EQ(changed.picture.height, throughout.picture.height);

@@ -174,7 +174,9 @@ public:
     // Screen pixels per logical pixel: the program lays itself out in 96-dpi
     // units and the window manager draws them at this scale. Known before
     // createWindow(), held to 1..4 in steps of 0.25; a change while running
-    // arrives as ScaleChanged.
+    // arrives as ScaleChanged, and scale() gives the new value once
+    // waitEvent() has returned that event, so that input queued before it
+    // is read at the scale it was made at.
     virtual double scale() const { return 1.0; }
 
     // The framebuffer covers the client area in screen pixels (the logical

@@ -55,8 +55,9 @@ public:
     void advanceBy(int64_t ms) { advanceTo(m_now + ms); }
     void finish() { m_finished = true; }
     void setToday(int year, int month, int day);
-    // The desktop's scale changes while the program runs: ScaleChanged
-    // follows once the window exists.
+    // The desktop's scale changes while the program runs: once the window
+    // exists, ScaleChanged follows what is queued, and the scale changes
+    // when the program takes it.
     void setScale(double scale);
     void clearClipboard() { m_clipboard.reset(); }
 
@@ -75,6 +76,7 @@ private:
 
     Bitmap m_framebuffer;
     double m_scale = 1.0;
+    std::deque<double> m_comingScales;  // one for each ScaleChanged queued
     std::deque<Event> m_queue;
     Feeder m_feeder;
     int64_t m_now = 0;
