@@ -11,7 +11,7 @@ Run through scripts/mutate.sh; see its usage text.
 
 import argparse
 import fnmatch
-import os
+import re
 import signal
 import subprocess
 import sys
@@ -140,8 +140,9 @@ def run_test(name, timeout):
         return f"{name}: timed out after {timeout} s"
     if result.returncode == 0:
         return None
-    failed = [l.split("]", 1)[1].strip() for l in result.stdout.splitlines()
-              if l.startswith("[  FAILED  ]") and "," not in l]
+    failed = [re.sub(r"(, where .*| \(\d+ ms\))$", "", l.split("]", 1)[1].strip())
+              for l in result.stdout.splitlines()
+              if l.startswith("[  FAILED  ]") and "listed below" not in l]
     return f"{name}: " + (", ".join(failed[:3]) if failed else f"exit {result.returncode}")
 
 
