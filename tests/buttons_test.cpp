@@ -143,15 +143,23 @@ TEST(RadioButtons, AClickChoosesOneAndClearsTheOthers) {
 }
 
 TEST(RadioButtons, ArrowKeysMoveTheFocusAndTheChoice) {
-    const auto all =
-        dumps(runGallery(std::string(kClickBaeren) + "key Down\ndump\nkey Up Up\ndump\n", kArgs).out);
-    ASSERT_EQ(all.size(), 2u);
+    const auto all = dumps(
+        runGallery(std::string(kClickBaeren) + "key Down\ndump\nkey Up Up\ndump\nkey Down Down Down\ndump\n",
+                   kArgs)
+            .out);
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(focused(all[0]), kZebras);
     EXPECT_EQ(checkOf(all[0], kZebras), "1");
     EXPECT_EQ(checkOf(all[0], kBaeren), "0");
     EXPECT_EQ(focused(all[1]), kAmeisen);
     EXPECT_EQ(checkOf(all[1], kAmeisen), "1");
     EXPECT_EQ(checkOf(all[1], kZebras), "0");
+    // No later control starts a group of its own, so Down from "Zebras"
+    // passes the labels and lands on "Zeige Auswahl": the focus moves there,
+    // but only a radio button is chosen by the arrival.
+    EXPECT_EQ(focused(all[2]), kShowChoice);
+    EXPECT_EQ(checkOf(all[2], kZebras), "1");
+    EXPECT_EQ(choiceText(all[2]), "---");
 }
 
 TEST(TabOrder, WalksTheTabStopsInCreationOrderBothWays) {
