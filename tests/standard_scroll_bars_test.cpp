@@ -1,5 +1,6 @@
-// The scroll bars a window draws in its own frame: setting their position
-// from outside repaints them when asked to, and only then.
+// The scroll bars a window draws in its own frame: the room they take from
+// the client area, and setting their position from outside, which repaints
+// them when asked to, and only then.
 #include <vector>
 
 #include "tests/support/headless_fixture.h"
@@ -43,6 +44,26 @@ TEST_F(StandardScrollBarsTest, SettingThePositionRepaintsTheBarOnlyWhenAskedTo) 
     SetScrollPos(list, SB_VERT, 25, TRUE);
     pump();
     EXPECT_NE(barPixels(list), atTop) << "the thumb moved down";
+}
+
+TEST_F(StandardScrollBarsTest, EachBarTakesItsThicknessFromTheClientArea) {
+    HWND frame = createFrame(200, 200);
+    const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+    struct Case {
+        DWORD style;
+        int width, height;
+    };
+    for (const Case& c : {Case{0, 100, 80}, Case{WS_VSCROLL, 100 - cx, 80}, Case{WS_HSCROLL, 100, 80 - cy},
+                          Case{WS_VSCROLL | WS_HSCROLL, 100 - cx, 80 - cy},
+                          Case{WS_BORDER | WS_VSCROLL | WS_HSCROLL, 98 - cx, 78 - cy}}) {
+        HWND w = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 100, 80, frame,
+                                 nullptr, nullptr, nullptr);
+        RECT client{};
+        GetClientRect(w, &client);
+        EXPECT_EQ(client.right, c.width) << "style " << std::hex << c.style;
+        EXPECT_EQ(client.bottom, c.height) << "style " << std::hex << c.style;
+        DestroyWindow(w);
+    }
 }
 
 }  // namespace

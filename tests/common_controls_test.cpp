@@ -1,0 +1,37 @@
+// InitCommonControlsEx registers the classes of the families it is asked
+// for, and no others. Nothing else in this program may register classes
+// first, so it holds this one test and no headless seat.
+#include <gtest/gtest.h>
+
+#include "platform/winapi.h"
+
+namespace {
+
+bool registered(const char* className) {
+    WNDCLASSA wc{};
+    return GetClassInfoA(nullptr, className, &wc) != FALSE;
+}
+
+TEST(CommonControls, EachFamilyFlagRegistersItsOwnClasses) {
+    const struct {
+        DWORD family;
+        const char* classes[2];
+    } steps[] = {
+        {ICC_UPDOWN_CLASS, {"msctls_updown32", nullptr}},
+        {ICC_BAR_CLASSES, {"msctls_trackbar32", nullptr}},
+        {ICC_DATE_CLASSES, {"SysMonthCal32", "SysDateTimePick32"}},
+    };
+    for (const auto& step : steps)
+        for (const char* name : step.classes)
+            if (name) EXPECT_FALSE(registered(name)) << name << " before anyone asked";
+    for (const auto& step : steps) {
+        INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), step.family};
+        ASSERT_TRUE(InitCommonControlsEx(&init));
+        for (const auto& other : steps)
+            for (const char* name : other.classes)
+                if (name)
+                    EXPECT_EQ(registered(name), &other <= &step) << name << " after family " << step.family;
+    }
+}
+
+}  // namespace
