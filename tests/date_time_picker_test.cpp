@@ -230,6 +230,12 @@ TEST_F(DateTimePickerTest, FocusedFieldIsHighlighted) {
     EXPECT_EQ(GetFocus(), m_picker);
     key(VK_UP);
     EXPECT_EQ(date(), (Date{2001, 6, 12}));
+    // While the calendar is open it has the keys, so no field shows them.
+    key(VK_F4);
+    ASSERT_NE(dropDown(), nullptr);
+    EXPECT_EQ(highlighted(kPicker.left, kPicker.right), 0);
+    key(VK_ESCAPE);
+    EXPECT_GT(highlighted(kPicker.left, dayArea), 0);
 }
 
 TEST_F(DateTimePickerTest, MessagesKeepTheDateValid) {

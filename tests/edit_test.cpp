@@ -1,6 +1,7 @@
 // The edit field: its text model, then the field as a person uses it with
 // keys, mouse, clipboard and context menu, and last the three fields of the
 // gallery with the "Zeige Text" copy.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -375,6 +376,22 @@ TEST_F(EditTest, MouseClicksPlaceTheCaretDragsAndDoubleClicksSelect) {
     for (Type t : {Type::ButtonDown, Type::ButtonUp, Type::ButtonDown, Type::ButtonUp}) mouse(t, word);
     EXPECT_EQ(selectionOf(hwnd), std::make_pair(DWORD{10}, DWORD{14})) << "the word and the space after it";
     EXPECT_EQ(m_display.readPrimarySelection(), "und ");
+}
+
+TEST_F(EditTest, ATabRunsToTheNextStopWhateverStandsBeforeIt) {
+    source("a\tb\r\n\tb\r\nab\tb");
+    // The right end of the ink in a line: where its last "b" ends.
+    auto inkEnd = [&](int line) {
+        int end = 0;
+        for (int y = kTextTop + line * kLineHeight; y < kTextTop + (line + 1) * kLineHeight; ++y)
+            for (int x = kTextLeft; x < kSourceRect.right - 16; ++x)
+                if (pixel(x, y) == 0) end = std::max(end, x + 1);
+        return end;
+    };
+    const int first = inkEnd(0);
+    EXPECT_GT(first, kTextLeft + widthOf("abb"));
+    EXPECT_EQ(inkEnd(1), first);
+    EXPECT_EQ(inkEnd(2), first);
 }
 
 TEST_F(EditTest, AMiddleClickPastesThePrimarySelectionWhereItIsClicked) {
