@@ -384,7 +384,7 @@ TEST_F(EditTest, ATabRunsToTheNextStopWhateverStandsBeforeIt) {
     auto inkEnd = [&](int line) {
         int end = 0;
         for (int y = kTextTop + line * kLineHeight; y < kTextTop + (line + 1) * kLineHeight; ++y)
-            for (int x = kTextLeft; x < kSourceRect.right - 16; ++x)
+            for (int x = kTextLeft; x < kSourceRect.right - 1 - GetSystemMetrics(SM_CXVSCROLL); ++x)
                 if (pixel(x, y) == 0) end = std::max(end, x + 1);
         return end;
     };
