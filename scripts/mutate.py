@@ -250,7 +250,8 @@ def run_all(mutants, quick, tree, args):
             ok, log = build(tests, args.jobs)
             if not ok:
                 errors.append((m, "does not build: a mutant must be a fault that compiles"))
-                print(f"{label}: ERROR does not build", flush=True)
+                first_error = next((l for l in log.splitlines() if "error" in l), "")
+                print(f"{label}: ERROR does not build: {first_error.strip()}", flush=True)
                 continue
             reason = run_tests(tests, args.timeout)
         finally:
