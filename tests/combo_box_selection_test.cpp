@@ -1,6 +1,7 @@
 // Which entry the drop-down combo box shows and keeps: paging through the
-// closed field, the entry the list shows when it opens, an entry inserted at
-// the chosen one's place, and no highlight while disabled.
+// closed field and typing an initial, the entry the list shows when it
+// opens, an entry inserted at the chosen one's place, and no highlight while
+// disabled.
 #include <algorithm>
 #include <string>
 
@@ -64,6 +65,14 @@ TEST(ComboBoxSelection, TheListOpensWithTheChosenEntryInView) {
     const int firstShown = kEntries - g.rows;
     EXPECT_EQ(chosenAfter("click " + g.fieldPoint() + "\nkey Escape End F4\nclick " + g.rowPoint(0) + "\n"),
               firstShown);
+}
+
+TEST(ComboBoxSelection, AnInitialFindsItsEntryWhateverItsCase) {
+    const Gallery g = gallery();
+    const std::string focus = "click " + g.fieldPoint() + "\nkey Escape\n";
+    for (const char* initial : {"ä", "Ä"})
+        EXPECT_EQ(chosenAfter(focus + "type " + initial + "\n"), 1) << initial;
+    EXPECT_EQ(chosenAfter(focus + "type C\n"), 3);
 }
 
 class ComboBoxSelectionTest : public testing_support::HeadlessTest {
