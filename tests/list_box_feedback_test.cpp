@@ -1,5 +1,6 @@
-// What a list box tells: its parent hears a double click as such, and an
-// empty list shows where its caret would be only while it has the focus.
+// What a list box tells and takes: its parent hears a double click as such,
+// an empty list shows where its caret would be only while it has the focus,
+// and a press on its border is the list's, not a missing scroll bar's.
 #include <vector>
 
 #include "tests/support/headless_fixture.h"
@@ -67,6 +68,17 @@ TEST_F(ListBoxFeedbackTest, AnEmptyListShowsItsCaretFrameOnlyWithTheFocus) {
     SetFocus(m_frame);
     pump();
     EXPECT_EQ(inked(), unfocused);
+}
+
+// The list has a vertical bar only; the row of its border where a
+// horizontal bar would begin belongs to the list like the rest of its frame.
+TEST_F(ListBoxFeedbackTest, APressOnTheBottomBorderFocusesTheListAndSelectsNothing) {
+    HWND list = makeList(WS_VSCROLL);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Berta"));
+    pump();
+    click(40, kList.bottom - 1);
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
 }  // namespace
