@@ -3,6 +3,8 @@
 // first, so it holds this one test and no headless seat.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/winapi.h"
 
 namespace {
@@ -15,22 +17,24 @@ bool registered(const char* className) {
 TEST(CommonControls, EachFamilyFlagRegistersItsOwnClasses) {
     const struct {
         DWORD family;
-        const char* classes[2];
+        std::vector<const char*> classes;
     } steps[] = {
-        {ICC_UPDOWN_CLASS, {"msctls_updown32", nullptr}},
-        {ICC_BAR_CLASSES, {"msctls_trackbar32", nullptr}},
+        {ICC_UPDOWN_CLASS, {"msctls_updown32"}},
+        {ICC_BAR_CLASSES, {"msctls_trackbar32"}},
         {ICC_DATE_CLASSES, {"SysMonthCal32", "SysDateTimePick32"}},
     };
-    for (const auto& step : steps)
+    for (const auto& step : steps) {
         for (const char* name : step.classes)
-            if (name) EXPECT_FALSE(registered(name)) << name << " before anyone asked";
+            EXPECT_FALSE(registered(name)) << name << " before anyone asked";
+    }
     for (const auto& step : steps) {
         INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), step.family};
         ASSERT_TRUE(InitCommonControlsEx(&init));
-        for (const auto& other : steps)
-            for (const char* name : other.classes)
-                if (name)
-                    EXPECT_EQ(registered(name), &other <= &step) << name << " after family " << step.family;
+        for (const auto& other : steps) {
+            for (const char* name : other.classes) {
+                EXPECT_EQ(registered(name), &other <= &step) << name << " after family " << step.family;
+            }
+        }
     }
 }
 
