@@ -394,6 +394,34 @@ TEST_F(EditTest, ATabRunsToTheNextStopWhateverStandsBeforeIt) {
     EXPECT_EQ(inkEnd(2), first);
 }
 
+TEST_F(EditTest, TheHighlightCoversTheSelectedCharactersAndNoMore) {
+    HWND hwnd = source("abcd");
+    focus(hwnd);
+    SendMessageA(hwnd, EM_SETSEL, 1, 3);
+    pump();
+    // The classic highlight is navy.
+    auto navyIn = [&](int from, int to) {
+        int n = 0;
+        for (int y = kTextTop; y < kTextTop + kLineHeight; ++y)
+            for (int x = kTextLeft + from; x < kTextLeft + to; ++x) n += pixel(x, y) == 0x000080u;
+        return n;
+    };
+    EXPECT_EQ(navyIn(0, widthOf("a")), 0);
+    EXPECT_GT(navyIn(widthOf("a"), widthOf("abc")), 0);
+    EXPECT_EQ(navyIn(widthOf("abc"), widthOf("abcd")), 0);
+}
+
+TEST_F(EditTest, EndScrollsALongLineToItsEndWithRoomForTheCaret) {
+    HWND hwnd = source(std::string(60, 'x'));
+    focus(hwnd);
+    key(VK_END);
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(hwnd, SB_HORZ, &info));
+    EXPECT_GT(info.nPos, 0);
+    EXPECT_EQ(info.nPos + static_cast<int>(info.nPage), info.nMax + 1) << "the thumb stands at the right end";
+    EXPECT_EQ(info.nMax + 1, widthOf(std::string(60, 'x')) + 1) << "one column after the text for the caret";
+}
+
 TEST_F(EditTest, AMiddleClickPastesThePrimarySelectionWhereItIsClicked) {
     HWND hwnd = source("eins drei");
     HWND readOnly = edit(WS_BORDER | ES_MULTILINE | ES_READONLY, RECT{160, 170, 260, 230}, "fest");
