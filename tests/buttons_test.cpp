@@ -411,6 +411,7 @@ TEST_F(ButtonControlTest, EveryPressGivesAtMostOneClick) {
         {"auto-repeat of a stroke begun elsewhere", {spaceRepeat, spaceRepeat, spaceUp}, 0},
         {"space up alone", {spaceUp}, 0},
         {"space while the mouse holds it", {down, space, spaceUp, up}, 1},
+        {"space while the mouse holds it, then let go outside", {down, space, spaceUp, moveOut, upOut}, 0},
         {"mouse while space holds it", {space, down, up, spaceUp}, 1},
         {"window loses the keyboard while held by mouse", {down, focusOut, up}, 0},
         {"window loses the keyboard while held by space", {space, focusOut, spaceUp}, 0},

@@ -458,6 +458,10 @@ TEST_F(EditTest, TheContextMenuWorksWithMouseAndKeysAndDisablesWhatDoesNotApply)
     clickWith(at(0, 20), MouseButton::Right);
     clickWith(itemPoint(1, 3), MouseButton::Left);  // Paste, disabled: the clipboard is empty
     EXPECT_NE(openMenu(), nullptr) << "a disabled entry does nothing";
+    const POINT belowUndo = itemPoint(0, 1);
+    clickWith({belowUndo.x, belowUndo.y - controls::kMenuItemHeight / 2 + controls::kMenuSeparatorHeight / 2},
+              MouseButton::Left);
+    EXPECT_NE(openMenu(), nullptr) << "a separator is no entry";
     clickWith(itemPoint(2, 5), MouseButton::Left);  // Select All
     EXPECT_EQ(openMenu(), nullptr);
     EXPECT_EQ(selectionOf(hwnd), std::make_pair(DWORD{0}, DWORD{20}));
