@@ -30,7 +30,7 @@ constexpr const char* kClickBaeren = "click 60 260\n";
 constexpr const char* kClickZebras = "click 60 285\n";
 constexpr const char* kClickShowChoice = "click 90 380\n";
 constexpr int kSalz = 4, kZucker = 5, kAmeisen = 6, kBaeren = 7, kZebras = 8, kChoiceLabel = 10,
-              kShowChoice = 11, kClose = 29;
+              kShowChoice = 11, kSourceEdit = 12, kClose = 29;
 
 // Every dump of a run's output, in order: its frame line and one line per
 // control, without what the run printed after it.
@@ -144,10 +144,11 @@ TEST(RadioButtons, AClickChoosesOneAndClearsTheOthers) {
 
 TEST(RadioButtons, ArrowKeysMoveTheFocusAndTheChoice) {
     const auto all = dumps(
-        runGallery(std::string(kClickBaeren) + "key Down\ndump\nkey Up Up\ndump\nkey Down Down Down\ndump\n",
+        runGallery(std::string(kClickBaeren) +
+                       "key Down\ndump\nkey Up Up\ndump\nkey Down Down Down\ndump\nkey Down\ntype x\ndump\n",
                    kArgs)
             .out);
-    ASSERT_EQ(all.size(), 3u);
+    ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(focused(all[0]), kZebras);
     EXPECT_EQ(checkOf(all[0], kZebras), "1");
     EXPECT_EQ(checkOf(all[0], kBaeren), "0");
@@ -160,6 +161,10 @@ TEST(RadioButtons, ArrowKeysMoveTheFocusAndTheChoice) {
     EXPECT_EQ(focused(all[2]), kShowChoice);
     EXPECT_EQ(checkOf(all[2], kZebras), "1");
     EXPECT_EQ(choiceText(all[2]), "---");
+    // On to the large field, whose text the arrival selects whole, so typing
+    // replaces it.
+    EXPECT_EQ(focused(all[3]), kSourceEdit);
+    EXPECT_EQ(testing_support::text(dumpLine(all[3], kSourceEdit)), "x");
 }
 
 TEST(TabOrder, WalksTheTabStopsInCreationOrderBothWays) {
