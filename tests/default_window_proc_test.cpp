@@ -1,6 +1,6 @@
 // What the default window procedure does for a window that leaves a message
-// to it: erasing with a class colour named by its index, and passing wheel
-// turns up to the parent, which may scroll.
+// to it: erasing with a class colour named by its index, when asked to, and
+// passing wheel turns up to the parent, which may scroll.
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -39,6 +39,35 @@ TEST_F(DefaultWindowProcTest, AClassColourGivenAsIndexPlusOneErasesInThatSystemC
         pump();
         EXPECT_EQ(pixel(30, 30), GetSysColor(color)) << "colour index " << color;
         DestroyWindow(child);
+    }
+}
+
+// An invalidation that asks for erasing is not cancelled by a later one
+// that does not.
+TEST_F(DefaultWindowProcTest, AWindowAskedOnceToEraseIsErased) {
+    HWND frame = createFrame(200, 100);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "White";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    RegisterClassA(&wc);
+    HWND child = CreateWindowExA(0, "White", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, frame, nullptr,
+                                 nullptr, nullptr);
+    pump();
+    const struct {
+        BOOL first, second;
+        bool erased;
+    } cases[] = {{FALSE, FALSE, false}, {TRUE, FALSE, true}, {FALSE, TRUE, true}};
+    for (const auto& c : cases) {
+        HDC dc = GetDC(child);
+        const RECT all{0, 0, 50, 50};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(child, dc);
+        InvalidateRect(child, nullptr, c.first);
+        InvalidateRect(child, nullptr, c.second);
+        pump();
+        EXPECT_EQ(pixel(30, 30), c.erased ? GetSysColor(COLOR_WINDOW) : RGB(0, 0, 0))
+            << "erase asked first " << c.first << ", then " << c.second;
     }
 }
 
