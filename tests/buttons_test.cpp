@@ -409,6 +409,7 @@ TEST_F(ButtonControlTest, EveryPressGivesAtMostOneClick) {
     const Case cases[] = {
         {"click", {down, up}, 1},
         {"released outside", {down, moveOut, upOut}, 0},
+        {"released outside with no move before", {down, upOut}, 0},
         {"out and back in", {down, moveOut, moveIn, up}, 1},
         {"double click", {down, up, down, up}, 2},
         {"space", {space, spaceUp}, 1},

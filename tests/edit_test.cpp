@@ -483,6 +483,22 @@ TEST_F(EditTest, TheContextMenuWorksWithMouseAndKeysAndDisablesWhatDoesNotApply)
     EXPECT_EQ(openMenu(), nullptr) << "a click outside closes the menu";
 }
 
+// Items: Undo, separator, Cut, Copy, Paste, Delete, separator, Select All.
+// The pointer on the second separator leaves no entry hot, so Down starts
+// again at Undo (disabled: nothing to undo) rather than at Select All.
+TEST_F(EditTest, APointerOnAMenuSeparatorLeavesNoEntryHot) {
+    HWND hwnd = source("Kuchen");
+    clickWith(at(0, 1), MouseButton::Right);
+    ASSERT_NE(openMenu(), nullptr);
+    RECT menu;
+    GetWindowRect(openMenu(), &menu);
+    mouse(Type::MouseMove, {menu.left + 30, menu.top + controls::kMenuFrame + 6 * controls::kMenuItemHeight +
+                                                controls::kMenuSeparatorHeight * 3 / 2});
+    keys({{VK_DOWN, 0}, {VK_RETURN, 0}});
+    EXPECT_NE(openMenu(), nullptr) << "Enter on the disabled Undo does nothing";
+    EXPECT_EQ(selectionOf(hwnd), std::make_pair(DWORD{0}, DWORD{0}));
+}
+
 TEST_F(EditTest, TheContextMenuOfAReadOnlyFieldOffersOnlyCopyAndSelectAll) {
     HWND hwnd = edit(WS_BORDER | ES_MULTILINE | ES_READONLY, RECT{160, 170, 260, 230}, "fest");
     m_display.writeClipboard("neu");
