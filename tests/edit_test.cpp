@@ -492,7 +492,7 @@ TEST_F(EditTest, APointerOnAMenuSeparatorLeavesNoEntryHot) {
     ASSERT_NE(openMenu(), nullptr);
     RECT menu;
     GetWindowRect(openMenu(), &menu);
-    mouse(Type::MouseMove, {menu.left + 30, menu.top + controls::kMenuFrame + 6 * controls::kMenuItemHeight +
+    mouse(Type::MouseMove, {menu.left + 30, menu.top + controls::kMenuFrame + 5 * controls::kMenuItemHeight +
                                                 controls::kMenuSeparatorHeight * 3 / 2});
     keys({{VK_DOWN, 0}, {VK_RETURN, 0}});
     EXPECT_NE(openMenu(), nullptr) << "Enter on the disabled Undo does nothing";
