@@ -302,7 +302,8 @@ BOOL LineTo(HDC handle, int x, int y) {
     dc.state.position = {x, y};
     const GdiObject* pen = dc.state.pen;
     if (!pen || pen->null) return TRUE;
-    if (!dc.state.scale.identity() && pen->penStyle != PS_DOT && (from.x == x || from.y == y)) {
+    const bool straight = (from.x == x) != (from.y == y);
+    if (!dc.state.scale.identity() && pen->penStyle != PS_DOT && straight) {
         gdi::straightLine(dc, from, POINT{x, y}, pen->color);
         return TRUE;
     }
