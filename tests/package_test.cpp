@@ -103,6 +103,18 @@ TEST_F(Package, InstallsWhatADesktopAndItsUsersLookFor) {
           "usr/share/doc/gallery/LICENSE", "usr/share/doc/gallery/THIRD-PARTY-NOTICES"})
         EXPECT_TRUE(fs::is_regular_file(installed(path))) << path << " is missing";
 
+    // The desktop entry's icon, at every size the theme offers.
+    const std::string entry = readFile(installed("usr/share/applications/gallery.desktop"));
+    EXPECT_NE(entry.find("\nIcon=gallery\n"), std::string::npos) << entry;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        display::Bitmap icon;
+        EXPECT_TRUE(gdi::readPng(installed("usr/share/icons/hicolor/" + name + "/apps/gallery.png"), icon))
+            << name;
+        EXPECT_EQ(icon.width, size);
+        EXPECT_EQ(icon.height, size);
+    }
+
     const Ran metainfo = run({"appstreamcli", "validate", "--no-net",
                               installed("usr/share/metainfo/org.example.gallery.metainfo.xml")});
     EXPECT_TRUE(metainfo.ok) << metainfo.printed << metainfo.errors;

@@ -188,12 +188,14 @@ TEST_F(X11Test, WindowCarriesTitleClassAndPlacementAndShowsOnlyWhenAsked) {
     EXPECT_EQ(type, XA_STRING);
     EXPECT_EQ(m_observer->property(window, "WM_CLASS"), std::string("gallery\0Gallery\0", 16));
     const auto protocols = m_observer->atomList(window, "WM_PROTOCOLS");
-    EXPECT_EQ(protocols, std::vector<Atom>{m_observer->atom("WM_DELETE_WINDOW")});
+    EXPECT_EQ(protocols,
+              (std::vector<Atom>{m_observer->atom("WM_DELETE_WINDOW"), m_observer->atom("_NET_WM_PING")}));
 
     XSizeHints hints{};
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(m_observer->get(), window, &hints, &supplied));
-    EXPECT_TRUE(hints.flags & USPosition);
+    // The program's wish, not the user's.
+    EXPECT_FALSE(hints.flags & USPosition);
     EXPECT_TRUE(hints.flags & PPosition);
     EXPECT_EQ(hints.x, 120);
     EXPECT_EQ(hints.y, 80);

@@ -2,7 +2,8 @@
 // display events. The parts live beside it: x11_connection (the connection,
 // error handling, owning wrappers), x11_presenter (framebuffer to window),
 // x11_selections (clipboard and primary selection), x11_keys (virtual-key
-// codes) and x11_text (Latin-1).
+// codes), x11_text (Latin-1) and x11_window_properties (what a desktop reads
+// from the window: its owner, its icon, the answer to a ping).
 #include "platform/display/x11_display.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/display/x11_presenter.h"
 #include "platform/display/x11_selections.h"
 #include "platform/display/x11_text.h"
+#include "platform/display/x11_window_properties.h"
 
 namespace display {
 
@@ -65,24 +67,34 @@ XIMStyle chooseInputStyle(XIM method) {
 struct WindowAtoms {
     Atom protocols, deleteWindow, netWmName, netWmIconName, utf8String, netWmState, maximizedVert,
         maximizedHorz, clipboard;
+    x11::DesktopAtoms desktop;
 };
 
+// One round trip for all of them.
 WindowAtoms internWindowAtoms(::Display* display) {
-    std::array<const char*, 9> names{"WM_PROTOCOLS",
-                                     "WM_DELETE_WINDOW",
-                                     "_NET_WM_NAME",
-                                     "_NET_WM_ICON_NAME",
-                                     "UTF8_STRING",
-                                     "_NET_WM_STATE",
-                                     "_NET_WM_STATE_MAXIMIZED_VERT",
-                                     "_NET_WM_STATE_MAXIMIZED_HORZ",
-                                     "CLIPBOARD"};
-    std::array<Atom, 9> atoms{};
+    std::array<const char*, 12> names{"WM_PROTOCOLS",
+                                      "WM_DELETE_WINDOW",
+                                      "_NET_WM_NAME",
+                                      "_NET_WM_ICON_NAME",
+                                      "UTF8_STRING",
+                                      "_NET_WM_STATE",
+                                      "_NET_WM_STATE_MAXIMIZED_VERT",
+                                      "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                      "CLIPBOARD",
+                                      "_NET_WM_PING",
+                                      "_NET_WM_PID",
+                                      "_NET_WM_ICON"};
+    std::array<Atom, 12> atoms{};
     XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
                  atoms.data());
     return WindowAtoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
-                       atoms[5], atoms[6], atoms[7], atoms[8]};
+                       atoms[5], atoms[6], atoms[7], atoms[8], {atoms[0], atoms[9], atoms[10], atoms[11]}};
 }
+
+struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
 
 class X11Display final : public Display {
 public:
@@ -116,6 +128,7 @@ private:
     void readPendingEvents();
     void translate(XEvent& event);
     void takeLatestOfRun(XEvent& event);
+    void takeLatestConfigure(XEvent& event);
     void onKeyPress(XKeyEvent& key);
     void onKeyRelease(const XKeyEvent& key);
     bool isAutoRepeatRelease(const XKeyEvent& key);
@@ -143,8 +156,11 @@ private:
     Bitmap m_framebuffer;
     std::deque<Event> m_queue;
     std::string m_title;
-    int m_windowWidth = 0;
-    int m_windowHeight = 0;
+    // The size the program last knew of: the one it asked for, or the one
+    // of the last Resize event it took. The server's word is the truth: the
+    // program repeating a size it was told is no wish of its own and is
+    // never sent back, so an old size cannot undo a newer one.
+    Size m_programSize;
     bool m_mapped = false;
     bool m_focused = false;
     std::bitset<256> m_keysDown;
@@ -198,16 +214,16 @@ void X11Display::createWindow(const WindowSetup& setup) {
     std::string name = "gallery", className = "Gallery";
     XClassHint classHint{name.data(), className.data()};
     XSetClassHint(display, window, &classHint);
-    Atom protocols[] = {m_atoms.deleteWindow};
-    XSetWMProtocols(display, window, protocols, 1);
+    Atom protocols[] = {m_atoms.deleteWindow, m_atoms.desktop.ping};
+    XSetWMProtocols(display, window, protocols, 2);
+    x11::writeOwnerAndIcon(display, window, m_atoms.desktop);
     writeNormalHints(setup);
     writeWmHints(NormalState);
     m_title = setup.titleUtf8;
     writeTitle();
     createInputContext();
 
-    m_windowWidth = setup.clientWidth;
-    m_windowHeight = setup.clientHeight;
+    m_programSize = {setup.clientWidth, setup.clientHeight};
     m_mapped = false;
     m_presenter = std::make_unique<x11::Presenter>(*m_connection, window,
                                                    DefaultVisual(display, m_connection->screen()),
@@ -233,10 +249,12 @@ void X11Display::createInputContext() {
 
 // The program asks for its client area at a place on the screen; static
 // gravity tells the window manager to put the client area, not its frame,
-// there.
+// there. Place and size are the program's wish, not the user's, so a window
+// manager may place a second instance elsewhere rather than on top of the
+// first.
 void X11Display::writeNormalHints(const WindowSetup& setup) {
     XSizeHints hints{};
-    hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    hints.flags = PPosition | PSize | PWinGravity;
     hints.x = setup.x;
     hints.y = setup.y;
     hints.width = setup.clientWidth;
@@ -353,10 +371,10 @@ void X11Display::resizeClient(int width, int height) {
             m_framebuffer = std::move(resized);
         }
     }
-    // A size the window does not have yet is the program resizing itself.
-    if (m_window && (width != m_windowWidth || height != m_windowHeight)) {
-        m_windowWidth = width;
-        m_windowHeight = height;
+    // Only a size the program has not been told is its own wish; the size
+    // of the last Resize event coming back is its answer to the server.
+    if (m_window && Size{width, height} != m_programSize) {
+        m_programSize = {width, height};
         XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(xDisplay());
@@ -384,6 +402,7 @@ std::optional<Event> X11Display::waitEvent(std::optional<int64_t> timeoutMs) {
         if (!m_queue.empty()) {
             Event event = std::move(m_queue.front());
             m_queue.pop_front();
+            if (event.type == Event::Type::Resize) m_programSize = {event.width, event.height};
             return event;
         }
         readPendingEvents();
@@ -449,7 +468,7 @@ void X11Display::translate(XEvent& event) {
             onFocusChange(event.xfocus);
             break;
         case ConfigureNotify:
-            takeLatestOfRun(event);
+            takeLatestConfigure(event);
             onConfigure(event.xconfigure);
             break;
         case x11::XExpose:
@@ -463,10 +482,8 @@ void X11Display::translate(XEvent& event) {
     }
 }
 
-// Of a run of motions (or of size changes) that are already waiting, only
-// the last one matters; skipping the others keeps a slow paint from lagging
-// behind the pointer. Only directly following events are taken, so order is
-// kept.
+// Of a run of motions that are already waiting, only the last one matters; skipping the others keeps a slow
+// paint from lagging behind the pointer. Only directly following events are taken, so order is kept.
 void X11Display::takeLatestOfRun(XEvent& event) {
     ::Display* display = xDisplay();
     while (XEventsQueued(display, QueuedAlready) > 0) {
@@ -474,6 +491,14 @@ void X11Display::takeLatestOfRun(XEvent& event) {
         XPeekEvent(display, &next);
         if (next.type != event.type || next.xany.window != event.xany.window) return;
         XNextEvent(display, &event);
+    }
+}
+
+// Only the newest size matters, however many other events lie between the
+// size changes already waiting: every one answered in turn would be out of
+// date by the time the program got to it.
+void X11Display::takeLatestConfigure(XEvent& event) {
+    while (XCheckTypedWindowEvent(xDisplay(), event.xany.window, ConfigureNotify, &event)) {
     }
 }
 
@@ -624,10 +649,11 @@ void X11Display::onFocusChange(const XFocusChangeEvent& focus) {
     push(std::move(event));
 }
 
+// A Resize still waiting is out of date; the program hears only of the
+// newest size, and nothing when that is the size it already knows.
 void X11Display::onConfigure(const XConfigureEvent& configure) {
-    if (configure.width == m_windowWidth && configure.height == m_windowHeight) return;
-    m_windowWidth = configure.width;
-    m_windowHeight = configure.height;
+    std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
+    if (Size{configure.width, configure.height} == m_programSize) return;
     Event event;
     event.type = Event::Type::Resize;
     event.width = configure.width;
@@ -644,6 +670,7 @@ void X11Display::onExpose(const XExposeEvent& expose) {
 }
 
 void X11Display::onClientMessage(const XClientMessageEvent& message) {
+    if (x11::answerPing(xDisplay(), m_connection->root(), message, m_atoms.desktop)) return;
     if (message.message_type != m_atoms.protocols || message.format != 32 ||
         static_cast<Atom>(message.data.l[0]) != m_atoms.deleteWindow)
         return;

@@ -68,15 +68,19 @@ private:
 using WriteStruct = PngStruct<Direction::Write>;
 using ReadStruct = PngStruct<Direction::Read>;
 
-std::vector<png_byte> toRgbRows(const display::Bitmap& bitmap) {
-    std::vector<png_byte> rgb(bitmap.pixels.size() * 3);
+// The bytes of each pixel in file order: red, green, blue and, when the
+// file has it, alpha.
+std::vector<png_byte> toFileBytes(const display::Bitmap& bitmap, size_t channels) {
+    std::vector<png_byte> bytes(bitmap.pixels.size() * channels);
     for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
         const uint32_t p = bitmap.pixels[i];
-        rgb[i * 3] = static_cast<png_byte>(p >> 16);
-        rgb[i * 3 + 1] = static_cast<png_byte>(p >> 8);
-        rgb[i * 3 + 2] = static_cast<png_byte>(p);
+        png_byte* out = &bytes[i * channels];
+        out[0] = static_cast<png_byte>(p >> 16);
+        out[1] = static_cast<png_byte>(p >> 8);
+        out[2] = static_cast<png_byte>(p);
+        if (channels == 4) out[3] = static_cast<png_byte>(p >> 24);
     }
-    return rgb;
+    return bytes;
 }
 
 std::vector<png_bytep> rowPointers(std::vector<png_byte>& data, size_t rowBytes, int rows) {
@@ -87,12 +91,11 @@ std::vector<png_bytep> rowPointers(std::vector<png_byte>& data, size_t rowBytes,
 }
 
 // Jump target.
-bool encode(const WriteStruct& png, std::FILE* file, int width, int height, png_bytepp rows) {
+bool encode(const WriteStruct& png, std::FILE* file, int width, int height, int colourType, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png.png()))) return false;
     png_init_io(png.png(), file);
     png_set_IHDR(png.png(), png.info(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png.png(), png.info());
     png_write_image(png.png(), rows);
     png_write_end(png.png(), nullptr);
@@ -124,9 +127,7 @@ bool readRows(const ReadStruct& png, png_bytepp rows) {
     return true;
 }
 
-}  // namespace
-
-bool writePng(const display::Bitmap& bitmap, const std::string& path, std::string& error) {
+bool write(const display::Bitmap& bitmap, const std::string& path, bool withAlpha, std::string& error) {
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height)) {
         error = "the bitmap is empty or its pixels do not match its size";
@@ -143,15 +144,28 @@ bool writePng(const display::Bitmap& bitmap, const std::string& path, std::strin
         error = "libpng could not start a writer";
         return false;
     }
-    std::vector<png_byte> rgb = toRgbRows(bitmap);
-    std::vector<png_bytep> rows = rowPointers(rgb, static_cast<size_t>(bitmap.width) * 3, bitmap.height);
-    bool written = encode(png, file.get(), bitmap.width, bitmap.height, rows.data());
+    const size_t channels = withAlpha ? 4 : 3;
+    std::vector<png_byte> bytes = toFileBytes(bitmap, channels);
+    std::vector<png_bytep> rows =
+        rowPointers(bytes, static_cast<size_t>(bitmap.width) * channels, bitmap.height);
+    bool written = encode(png, file.get(), bitmap.width, bitmap.height,
+                          withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
     written = std::fclose(file.release()) == 0 && written;
     if (!written) {
         error = sink.message[0] ? std::string(sink.message) : "cannot write " + path;
         std::remove(path.c_str());
     }
     return written;
+}
+
+}  // namespace
+
+bool writePng(const display::Bitmap& bitmap, const std::string& path, std::string& error) {
+    return write(bitmap, path, false, error);
+}
+
+bool writePngWithAlpha(const display::Bitmap& bitmap, const std::string& path, std::string& error) {
+    return write(bitmap, path, true, error);
 }
 
 bool readPng(const std::string& path, display::Bitmap& out) {

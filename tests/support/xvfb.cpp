@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace testing_support {
@@ -49,6 +51,22 @@ int64_t nowMs() {
 
 bool programExists(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+long cpuTicksOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    // The command name in parentheses may hold spaces; the fields after it
+    // are plain, user and system time being the 12th and 13th.
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return -1;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) fields >> skipped;
+    long user = 0, system = 0;
+    if (!(fields >> user >> system)) return -1;
+    return user + system;
 }
 
 // ---------------------------------------------------------------- Child
@@ -233,6 +251,40 @@ std::optional<XEvent> Observer::waitFor(const std::function<bool(const XEvent&)>
     return std::nullopt;
 }
 
+namespace {
+
+// Windows may go while the tree is walked; asking about one that went is
+// no failure.
+int ignoreXError(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+Window Observer::findByName(const std::string& utf8Name) {
+    XSync(get(), False);
+    const auto previousHandler = XSetErrorHandler(ignoreXError);
+    Window found = None;
+    std::vector<Window> waiting{root()};
+    while (!waiting.empty()) {
+        const Window under = waiting.back();
+        waiting.pop_back();
+        Window rootReturn = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(get(), under, &rootReturn, &parent, &children, &count)) continue;
+        waiting.insert(waiting.end(), children, children + count);
+        if (children != nullptr) XFree(children);
+        if (under != root() && property(under, "_NET_WM_NAME") == utf8Name) {
+            found = under;
+            break;
+        }
+    }
+    XSync(get(), False);
+    XSetErrorHandler(previousHandler);
+    return found;
+}
+
 std::string Observer::property(Window window, const char* name, Atom* type) {
     Atom actualType = None;
     int format = 0;
@@ -287,6 +339,41 @@ int Observer::countOther(Window window, const display::Rect& area, uint32_t colo
             if ((XGetPixel(image, x, y) & 0xFFFFFF) != colour) ++other;
     XDestroyImage(image);
     return other;
+}
+
+// ---------------------------------------------------------------- WindowManager
+
+std::unique_ptr<WindowManager> WindowManager::start(const std::string& program, const std::string& serverName,
+                                                    std::string& why) {
+    if (!programExists(program)) {
+        why = program + " is not installed";
+        return nullptr;
+    }
+    Observer observer(serverName);
+    if (observer.get() == nullptr) {
+        why = "cannot connect to " + serverName;
+        return nullptr;
+    }
+    auto process = std::make_unique<Child>(std::vector<std::string>{program},
+                                           ChildOptions{.environment = {{"DISPLAY", serverName}}});
+    // A window manager names a window of its own on the root early in its
+    // start; it takes in new windows only later. It is ready once it has
+    // taken in a window of ours and marked it with WM_STATE.
+    const Window probe = XCreateSimpleWindow(observer.get(), observer.root(), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(observer.get(), probe);
+    XFlush(observer.get());
+    const int64_t deadline = nowMs() + 10000;
+    while (observer.property(probe, "WM_STATE").empty()) {
+        process->drainOutput();
+        if (!process->running() || nowMs() > deadline) {
+            why = program + " did not start: " + process->errors();
+            return nullptr;
+        }
+        sleepMs(10);
+    }
+    XDestroyWindow(observer.get(), probe);
+    XSync(observer.get(), False);
+    return std::make_unique<WindowManager>(std::move(process));
 }
 
 // ---------------------------------------------------------------- keyboard

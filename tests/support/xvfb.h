@@ -23,6 +23,10 @@ int64_t nowMs();
 
 bool programExists(const std::string& name);
 
+// The CPU time a process has used in user and system mode together, in
+// clock ticks; -1 when it cannot be read.
+long cpuTicksOf(pid_t pid);
+
 struct ChildOptions {
     // Gives the child a pipe on its standard input (see write()).
     bool feedInput = false;
@@ -109,6 +113,10 @@ public:
     // it: a WM_DELETE_WINDOW message of the WM_PROTOCOLS kind.
     void askToClose(Window window);
 
+    // The window named so (_NET_WM_NAME) anywhere below the root, also inside
+    // a window manager's frame; None when there is none.
+    Window findByName(const std::string& utf8Name);
+
     std::string property(Window window, const char* name, Atom* type = nullptr);
     std::vector<Atom> atomList(Window window, const char* name);
 
@@ -121,6 +129,20 @@ private:
         void operator()(::Display* display) const { XCloseDisplay(display); }
     };
     std::unique_ptr<::Display, Closer> m_display;
+};
+
+// A window manager (such as openbox) on the server, ready once it takes in
+// new windows; it is stopped when the object goes.
+class WindowManager {
+public:
+    // Nothing, with the reason in `why`, when it is not installed or did not
+    // come up in time.
+    static std::unique_ptr<WindowManager> start(const std::string& program, const std::string& serverName,
+                                                std::string& why);
+    explicit WindowManager(std::unique_ptr<Child> process) : m_process(std::move(process)) {}
+
+private:
+    std::unique_ptr<Child> m_process;
 };
 
 // Gives spare keycodes these lower/upper keysym pairs, as a keyboard layout
