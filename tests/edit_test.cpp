@@ -605,7 +605,7 @@ using testing_support::field;
 using testing_support::runGallery;
 using testing_support::text;
 
-constexpr int kSource = 12, kTarget = 13, kNumber = 15, kSpin = 16;
+constexpr int kSource = 12, kTarget = 13, kNumber = 15;
 constexpr char kShowText[] = "click 210 250\n";
 constexpr char kIntoSource[] = "click 200 80\nkey Ctrl+A\n";
 

@@ -114,6 +114,14 @@ void closeFontFile(FT_Stream file) {
     close(file->descriptor.value);
 }
 
+// Both stock faces look for the same families, so one line speaks for both.
+void reportNoFont() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    std::fprintf(stderr, "No sans-serif font found; text will not be drawn.\n");
+}
+
 FontFace openStockFace(bool bold, int pixelSize = kStockPixelSize) {
     FontFace face(bold ? kBoldPath : kRegularPath, pixelSize, bold);
     if (face.loaded()) return face;
@@ -125,7 +133,7 @@ FontFace openStockFace(bool bold, int pixelSize = kStockPixelSize) {
             if (fallback.loaded()) return fallback;
         }
     }
-    std::fprintf(stderr, "No sans-serif font found; text will not be drawn.\n");
+    reportNoFont();
     return face;
 }
 
