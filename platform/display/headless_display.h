@@ -36,7 +36,11 @@ public:
 
     // Driving it.
     void setFeeder(Feeder feeder) { m_feeder = std::move(feeder); }
-    void inject(Event event);
+    void inject(Event event) { injectAt(std::move(event), m_now); }
+    // Queues input stamped with a later moment than the clock shows: what a
+    // program finds waiting after it was busy, all of it taken before the
+    // clock moves on.
+    void injectAt(Event event, int64_t moment);
     // Lets virtual time pass up to the given moment; timers that fall due on
     // the way fire in order because waitEvent() returns at each deadline.
     void advanceTo(int64_t moment) { m_advanceTarget = std::max(m_advanceTarget, moment); }

@@ -1,9 +1,12 @@
 // Invalidation and painting. Every window draws straight into the one
-// framebuffer, so a window painted again must be followed by whatever lies
-// above it there: its children and the windows stacked over it. Invalidating
-// an area therefore also invalidates that area of every window painted later.
-// After the queue has painted everything, only the changed areas are
-// presented.
+// framebuffer, so whatever a window draws over must be drawn again by every
+// window painted after it there: its children and the windows stacked over
+// it. That is settled when a window takes a device context, over all the
+// context may touch, rather than when an area is invalidated: a window's
+// invalid area is one box, which grows over more than was invalidated when
+// several areas gather before the next paint, and a window draws outside
+// WM_PAINT too. After the queue has painted everything, only the changed
+// areas are presented.
 #include <algorithm>
 #include <unordered_map>
 
@@ -118,16 +121,11 @@ void WindowManager::invalidate(HWND hwnd, const RECT* clientArea, bool erase) {
     if (IsRectEmpty(&area)) return;
     UnionRect(&w->invalid, &w->invalid, &area);
     w->eraseNeeded = w->eraseNeeded || erase;
-    POINT origin = clientOrigin(*w);
-    OffsetRect(&area, origin.x, origin.y);
-    invalidateLater(hwnd, area);
 }
 
 void WindowManager::invalidateFrame(HWND hwnd) {
     Window* w = find(hwnd);
-    if (!w || !isVisible(*w)) return;
-    if (hasFrame(*w)) w->frameNeeded = true;
-    invalidateLater(hwnd, screenRect(*w));
+    if (w && isVisible(*w) && hasFrame(*w)) w->frameNeeded = true;
 }
 
 void WindowManager::paintNow(HWND hwnd) {
@@ -210,6 +208,7 @@ HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip) {
     RECT clip = wholeWindow ? m.visibleScreenRect(w) : visibleClientScreen(w);
     if (screenClip) IntersectRect(&clip, &clip, screenClip);
     POINT fb = m.framebufferOrigin();
+    if (drawable) invalidateLater(w.handle, clip);
     auto dc = gdi::makeDeviceContext(target, origin.x - fb.x, origin.y - fb.y,
                                      drawable ? toFramebuffer(clip) : display::Rect{});
     HDC handle = gdi::toHandle(dc.get());

@@ -163,6 +163,14 @@ std::optional<Command> parseLine(const std::string& line, std::string& error) {
         c.kind = K::PrintClipboard;
         return c;
     }
+    if (name == "check") {
+        if (w.size() != 2 || w[1] != "paint") {
+            error = "'check' knows only 'check paint'";
+            return std::nullopt;
+        }
+        c.kind = K::CheckPaint;
+        return c;
+    }
     if (name == "close" || name == "dump") {
         if (w.size() != 1) {
             error = "'" + name + "' takes no arguments";

@@ -26,13 +26,28 @@ size_t utf8Length(unsigned char lead) {
     return 1;
 }
 
+// Commands that act on the display or print; they run while the program
+// waits for input.
+bool actsWhenIdle(Command::Kind kind) {
+    using K = Command::Kind;
+    return kind == K::Clipboard || kind == K::PrintClipboard || kind == K::Dump || kind == K::Shot ||
+           kind == K::CheckPaint;
+}
+
 }  // namespace
 
 Runner::Runner(std::vector<Command> commands, display::HeadlessDisplay& display, std::ostream& out,
-               std::ostream& err)
-    : m_commands(std::move(commands)), m_display(display), m_out(out), m_err(err) {}
+               std::ostream& err, Delivery delivery)
+    : m_commands(std::move(commands)), m_display(display), m_out(out), m_err(err), m_delivery(delivery) {}
 
 void Runner::feed() {
+    if (m_delivery == Delivery::Burst)
+        feedBurst();
+    else
+        feedStep();
+}
+
+void Runner::feedStep() {
     while (m_step == m_steps.size()) {
         m_steps.clear();
         m_step = 0;
@@ -47,8 +62,41 @@ void Runner::feed() {
     if (step.advanceBy) m_display.advanceBy(*step.advanceBy);
 }
 
+// Time that passes inside a burst (clicks kept apart) only stamps the later
+// events; the clock moves once the program has taken all of them.
+void Runner::feedBurst() {
+    bool queued = false;
+    while (m_next < m_commands.size()) {
+        const Command& command = m_commands[m_next];
+        if (actsWhenIdle(command.kind)) {
+            if (queued) break;
+            runOutput(command);
+            ++m_next;
+            continue;
+        }
+        ++m_next;
+        if (command.kind == Command::Kind::Wait) {
+            m_ahead += command.ms;
+            break;
+        }
+        expand(command);
+        for (const Step& step : m_steps) {
+            if (step.event) m_display.injectAt(*step.event, m_display.now() + m_ahead);
+            if (step.advanceBy) m_ahead += *step.advanceBy;
+            queued = queued || step.event.has_value();
+        }
+        m_steps.clear();
+    }
+    if (!queued && m_ahead == 0 && m_next == m_commands.size()) {
+        m_display.finish();
+        return;
+    }
+    m_display.advanceBy(m_ahead);
+    m_ahead = 0;
+}
+
 void Runner::separateFromLastClick() {
-    const int64_t since = m_display.now() - m_lastButtonDown;
+    const int64_t since = m_display.now() + m_ahead - m_lastButtonDown;
     if (since < kClickSeparation) m_steps.push_back({std::nullopt, kClickSeparation - since});
 }
 
@@ -113,7 +161,7 @@ void Runner::expand(const Command& c) {
             }
             // The separation counts from the last press of this command.
             m_lastButtonDown =
-                m_display.now() +
+                m_display.now() + m_ahead +
                 (m_steps.empty() || !m_steps.front().advanceBy ? 0 : *m_steps.front().advanceBy);
             break;
         }
@@ -169,6 +217,7 @@ void Runner::expand(const Command& c) {
         case K::PrintClipboard:
         case K::Dump:
         case K::Shot:
+        case K::CheckPaint:
             runOutput(c);
             break;
     }
@@ -187,6 +236,9 @@ void Runner::runOutput(const Command& c) {
         }
         case K::Dump:
             m_out << dumpWindowTree();
+            break;
+        case K::CheckPaint:
+            m_out << checkPaint() << "\n";
             break;
         case K::Shot: {
             std::string error;

@@ -35,7 +35,8 @@ struct Command {
         Close,
         Dump,
         Shot,
-        Resize
+        Resize,
+        CheckPaint
     };
     Kind kind = Kind::Dump;
     int line = 0;
@@ -61,17 +62,28 @@ std::string quote(const std::string& utf8);
 // The window tree in the dump format, one line per child of the frame.
 std::string dumpWindowTree();
 
-// Feeds the commands to the headless display one input event at a time,
-// whenever the program waits for input; commands that print run when the
-// program is idle, so they see the window as a person would.
+// Paints the whole window again from nothing and compares it with what the
+// painting of changes left on the screen. Returns "paint ok", or "paint stale"
+// with the number of pixels that differ and the box around them. The pixels
+// are put back as they were, so a check changes nothing a run goes on with.
+std::string checkPaint();
+
+// Feeds the commands to the headless display whenever the program waits for
+// input: one input event at a time, or in bursts, everything up to the next
+// `wait` at once, as an X server delivers input to a program that was busy.
+// Commands that print run when the program is idle, so they see the window
+// as a person would.
 class Runner {
 public:
+    enum class Delivery { OneAtATime, Burst };
     Runner(std::vector<Command> commands, display::HeadlessDisplay& display, std::ostream& out,
-           std::ostream& err);
+           std::ostream& err, Delivery delivery = Delivery::OneAtATime);
     void feed();
     bool failed() const { return m_failed; }
 
 private:
+    void feedStep();
+    void feedBurst();
     void expand(const Command& command);
     void pushMouse(display::Event::Type type, int x, int y, display::MouseButton button);
     void pushChord(const Chord& chord);
@@ -89,6 +101,9 @@ private:
     display::HeadlessDisplay& m_display;
     std::ostream& m_out;
     std::ostream& m_err;
+    Delivery m_delivery;
+    // How far the burst being queued runs ahead of the display's clock.
+    int64_t m_ahead = 0;
     int64_t m_lastButtonDown = -100000;
     bool m_failed = false;
 };
