@@ -537,12 +537,12 @@ StandardScrollBars::Notify scroller(HWND hwnd, EditState& s) {
 }
 
 // Ends whatever the held button was doing; a press on a scroll bar ends as
-// when the capture goes, without the release's thumb position.
+// a drag cut short does, without the release's thumb position.
 void endDrag(HWND hwnd, EditState& s) {
     s.bars.cancel(hwnd, scroller(hwnd, s));
     s.drag = Drag::None;
     KillTimer(hwnd, kDragTimer);
-    if (GetCapture() == hwnd) ReleaseCapture();
+    s.dragCapture.end(hwnd);
 }
 
 void onLButtonDown(HWND hwnd, EditState& s, POINT point, WPARAM keys) {
@@ -556,7 +556,7 @@ void onLButtonDown(HWND hwnd, EditState& s, POINT point, WPARAM keys) {
     select(hwnd, s, (keys & MK_SHIFT) ? s.anchor : pos, pos);
     s.drag = Drag::Text;
     s.dragPoint = point;
-    SetCapture(hwnd);
+    s.dragCapture.begin(hwnd);
 }
 
 void onLButtonDblClk(HWND hwnd, EditState& s, POINT point) {
@@ -659,7 +659,6 @@ void onSetFocus(HWND hwnd, EditState& s) {
 void onKillFocus(HWND hwnd, EditState& s) {
     s.focused = false;
     if (menuOpen(s)) DestroyWindow(s.menu);
-    endDrag(hwnd, s);
     DestroyCaret();
     if (hasSelection(s)) invalidateRange(hwnd, s, selectionStart(s), selectionEnd(s));
     user::notifyParent(hwnd, EN_KILLFOCUS);
@@ -752,6 +751,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     auto* s = user::controlData<EditState>(hwnd);
     if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    if (endsDrag(hwnd, msg, wParam, lParam)) endDrag(hwnd, *s);
     switch (msg) {
         case WM_SIZE:
             scrollTo(hwnd, *s, s->firstLine, s->scrollX);
@@ -833,13 +833,6 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kDragTimer && s->drag == Drag::Text) extendDrag(hwnd, *s);
             s->bars.timer(hwnd, wParam, scroller(hwnd, *s));
-            return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd && (s->drag != Drag::None || s->bars.tracking()))
-                endDrag(hwnd, *s);
-            return 0;
-        case WM_CANCELMODE:
-            endDrag(hwnd, *s);
             return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:
