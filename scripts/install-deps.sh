@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config ccache
-  libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev
+  libx11-dev libxext-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-liberation2 tzdata
   xvfb xdotool xclip x11-utils openbox

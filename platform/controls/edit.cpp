@@ -221,14 +221,19 @@ bool fitWidth(HWND hwnd, const EditState& s, std::string& text) {
     return true;
 }
 
+// How many characters the text limit lets replace the selection.
+size_t roomForSelection(const EditState& s) {
+    const size_t kept = s.buffer.size() - (selectionEnd(s) - selectionStart(s));
+    return s.limit > kept ? s.limit - kept : 0;
+}
+
 // What the user types, pastes or deletes replaces the selection. The text
 // limit and, without ES_AUTOHSCROLL, the width of a single-line field cut
 // what is inserted, never what is there; the parent hears EN_MAXTEXT then.
 // Returns whether anything changed.
 bool replaceSelection(HWND hwnd, EditState& s, std::string text, UndoKind kind, bool canUndo = true) {
     const size_t start = selectionStart(s), end = selectionEnd(s);
-    const size_t kept = s.buffer.size() - (end - start);
-    const size_t room = s.limit > kept ? s.limit - kept : 0;
+    const size_t room = roomForSelection(s);
     bool cut = false;
     if (text.size() > room) {
         text.resize(room);
@@ -311,7 +316,10 @@ std::string fromOutside(const EditState& s, std::string_view utf8) {
 
 void paste(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd)) return;
-    std::optional<std::string> clipboard = hasDisplay() ? user::wm().display().readClipboard() : std::nullopt;
+    // Another program may offer far more than the field can take.
+    std::optional<std::string> clipboard =
+        hasDisplay() ? user::wm().display().readClipboard(clipboardBytesFor(roomForSelection(s)))
+                     : std::nullopt;
     if (!clipboard) {
         MessageBeep(0);
         return;
@@ -322,8 +330,10 @@ void paste(HWND hwnd, EditState& s) {
 // The middle button pastes the PRIMARY selection where it is clicked.
 void pasteAt(HWND hwnd, EditState& s, POINT point) {
     if (isReadOnly(hwnd)) return;
+    // The text goes in at the click, replacing nothing.
+    const size_t room = s.limit > s.buffer.size() ? s.limit - s.buffer.size() : 0;
     std::optional<std::string> primary =
-        hasDisplay() ? user::wm().display().readPrimarySelection() : std::nullopt;
+        hasDisplay() ? user::wm().display().readPrimarySelection(clipboardBytesFor(room)) : std::nullopt;
     if (!s.focused) SetFocus(hwnd);
     const size_t pos = positionAt(hwnd, s, point);
     select(hwnd, s, pos, pos);

@@ -110,9 +110,13 @@ public:
     bool ended() const override { return m_connection->lost(); }
     int64_t now() const override { return x11::monotonicMs(); }
     void writeClipboard(std::string_view utf8) override { selections().own(m_atoms.clipboard, utf8); }
-    std::optional<std::string> readClipboard() override { return selections().read(m_atoms.clipboard); }
+    std::optional<std::string> readClipboard(size_t maxBytes = wholeText) override {
+        return selections().read(m_atoms.clipboard, maxBytes);
+    }
     void writePrimarySelection(std::string_view utf8) override { selections().own(XA_PRIMARY, utf8); }
-    std::optional<std::string> readPrimarySelection() override { return selections().read(XA_PRIMARY); }
+    std::optional<std::string> readPrimarySelection(size_t maxBytes = wholeText) override {
+        return selections().read(XA_PRIMARY, maxBytes);
+    }
 
 private:
     ::Display* xDisplay() const { return m_connection->get(); }
@@ -170,9 +174,13 @@ X11Display::X11Display(std::unique_ptr<Connection> connection)
     : m_connection(std::move(connection)), m_atoms(internWindowAtoms(m_connection->get())) {}
 
 // The selections take a window and a round trip of their own, which the
-// first frame can do without.
+// first frame can do without. While a paste waits for another program, the
+// window still shows itself.
 x11::Selections& X11Display::selections() {
-    if (!m_selections) m_selections = std::make_unique<x11::Selections>(*m_connection);
+    if (!m_selections)
+        m_selections = std::make_unique<x11::Selections>(*m_connection, [this](const XExposeEvent& expose) {
+            if (expose.window == m_window.get()) onExpose(expose);
+        });
     return *m_selections;
 }
 

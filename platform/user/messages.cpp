@@ -497,5 +497,6 @@ void GetLocalTime(SYSTEMTIME* time) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     if (format != CF_TEXT || !wm().hasDisplay()) return FALSE;
-    return wm().display().readClipboard().has_value();
+    // Whether there is text at all; none of it needs to be read.
+    return wm().display().readClipboard(0).has_value();
 }
