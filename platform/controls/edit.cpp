@@ -27,6 +27,7 @@
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/popup.h"
 
 namespace controls::edit {
 namespace {
@@ -380,16 +381,6 @@ bool menuOpen(const EditState& s) {
     return s.menu && IsWindow(s.menu);
 }
 
-// Keys go to the open menu. A key that closes it (Enter, Escape) has already
-// been translated into a character; that character belongs to the menu too
-// and must not reach the text.
-LRESULT passToMenu(HWND hwnd, const EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = SendMessageA(s.menu, msg, wParam, lParam);
-    MSG pending;
-    if (msg != WM_CHAR && !menuOpen(s)) PeekMessageA(&pending, hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
-    return result;
-}
-
 // --- Keys ---
 
 void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
@@ -668,7 +659,6 @@ void onSetFocus(HWND hwnd, EditState& s) {
 
 void onKillFocus(HWND hwnd, EditState& s) {
     s.focused = false;
-    if (menuOpen(s)) DestroyWindow(s.menu);
     DestroyCaret();
     if (hasSelection(s)) invalidateRange(hwnd, s, selectionStart(s), selectionEnd(s));
     user::notifyParent(hwnd, EN_KILLFOCUS);
@@ -800,15 +790,15 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETDLGCODE:
             return dialogCode(hwnd, *s, reinterpret_cast<const MSG*>(lParam));
         case WM_KEYDOWN:
-            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            if (user::forwardPopupKey(hwnd, msg, wParam, lParam)) return 0;
             onKeyDown(hwnd, *s, wParam);
             return 0;
         case WM_CHAR:
-            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            if (user::forwardPopupKey(hwnd, msg, wParam, lParam)) return 0;
             onChar(hwnd, *s, wParam);
             return 0;
         case WM_SYSKEYDOWN:
-            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            if (user::forwardPopupKey(hwnd, msg, wParam, lParam)) return 0;
             if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
                 openContextMenuAtCaret(hwnd, *s);
                 return 0;
