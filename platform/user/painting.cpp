@@ -64,12 +64,33 @@ void addInvalid(Window& w, const RECT& screenArea) {
     if (hasFrame(w)) w.frameNeeded = true;
 }
 
+// Walks the paint order from the bottom, adding the area to every window
+// after `from`. Children lie within their parent, so a window the area
+// misses is passed over with all of them.
+struct LaterWindows {
+    HWND from;
+    RECT area;
+    bool reached = false;
+};
+
+void invalidateAfter(LaterWindows& walk, HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    if (walk.reached) {
+        const RECT whole = wm().visibleScreenRect(*w);
+        RECT hit;
+        if (!IntersectRect(&hit, &whole, &walk.area)) return;
+        addInvalid(*w, walk.area);
+    } else if (hwnd == walk.from) {
+        walk.reached = true;
+    }
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) invalidateAfter(walk, *it);
+}
+
 void invalidateLater(HWND hwnd, const RECT& screenArea) {
-    auto order = paintOrder();
-    auto at = std::find(order.begin(), order.end(), hwnd);
-    if (at == order.end()) return;
-    for (auto it = at + 1; it != order.end(); ++it)
-        if (Window* later = wm().find(*it)) addInvalid(*later, screenArea);
+    if (IsRectEmpty(&screenArea)) return;
+    LaterWindows walk{hwnd, screenArea};
+    for (HWND top : wm().m_topLevel) invalidateAfter(walk, top);
 }
 
 std::unordered_map<gdi::DeviceContext*, std::unique_ptr<gdi::DeviceContext>>& liveDCs() {
