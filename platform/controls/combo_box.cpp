@@ -124,11 +124,15 @@ void select(HWND hwnd, ComboBoxState& s, int index) {
 
 // ---- Input ----
 
+int highlighted(const ComboBoxState& s) {
+    return static_cast<int>(SendMessageA(s.list, LB_GETCURSEL, 0, 0));
+}
+
 // Enter and F4 take what the open list highlights; the list has the other
 // keys while it is open, and they move the selection of the closed box as
 // they move the list's highlight.
 void onKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk, LPARAM lParam) {
-    if (s.dropped && (vk == VK_RETURN || vk == VK_F4)) return closeDropDown(hwnd, highlighted(s.list));
+    if (s.dropped && (vk == VK_RETURN || vk == VK_F4)) return closeDropDown(hwnd, highlighted(s));
     if (user::forwardPopupKey(hwnd, WM_KEYDOWN, vk, lParam)) return;
     if (vk == VK_F4) return dropDown(hwnd, s, false);
     const int page = std::max(1, listRows(s) - 1);
@@ -140,7 +144,7 @@ void onKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk, LPARAM lParam) {
 LRESULT onSysKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk, LPARAM lParam) {
     if (vk != VK_DOWN && vk != VK_UP) return DefWindowProcA(hwnd, WM_SYSKEYDOWN, vk, lParam);
     if (s.dropped)
-        closeDropDown(hwnd, highlighted(s.list));
+        closeDropDown(hwnd, highlighted(s));
     else
         dropDown(hwnd, s, false);
     return 0;
@@ -201,7 +205,7 @@ LRESULT deleteEntry(HWND hwnd, ComboBoxState& s, WPARAM index) {
 LRESULT setSelection(HWND hwnd, ComboBoxState& s, WPARAM index) {
     const bool valid = s.entries.contains(index);
     s.selection = valid ? static_cast<int>(index) : -1;
-    if (s.dropped && valid) highlight(s.list, s.selection);
+    if (s.dropped && valid) SendMessageA(s.list, LB_SETCURSEL, static_cast<WPARAM>(s.selection), 0);
     invalidateField(hwnd);
     return valid ? s.selection : CB_ERR;
 }

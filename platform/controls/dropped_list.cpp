@@ -161,6 +161,11 @@ LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CHAR:
             onChar(list, s, wParam);
             return 0;
+        case LB_GETCURSEL:
+            return s.highlight;
+        case LB_SETCURSEL:
+            setHighlight(list, s, static_cast<int>(wParam));
+            return s.highlight;
         default:
             return DefWindowProcA(list, msg, wParam, lParam);
     }
@@ -200,15 +205,6 @@ void closeDroppedList(HWND list) {
     s->bar.cancel(list, scroller(list));
     s->pressed = false;
     ShowWindow(list, SW_HIDE);
-}
-
-int highlighted(HWND list) {
-    DroppedListState* s = user::controlData<DroppedListState>(list);
-    return s ? s->highlight : -1;
-}
-
-void highlight(HWND list, int index) {
-    if (DroppedListState* s = user::controlData<DroppedListState>(list)) setHighlight(list, *s, index);
 }
 
 void refreshDroppedList(HWND list) {

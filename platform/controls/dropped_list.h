@@ -11,6 +11,7 @@
 //                                  list stays open
 //   arrows, Page Up and Down,      move the highlight, as they move the
 //   Home, End, a typed initial     selection of the closed combo box
+//   LB_GETCURSEL, LB_SETCURSEL     read and move the highlight
 #pragma once
 
 #include "platform/controls/standard_scroll_bars.h"
@@ -51,8 +52,6 @@ HWND createDroppedList(HWND combo, bool scrollBarAllowed);
 void placeDroppedList(HWND list, const RECT& screen, int highlight);
 void closeDroppedList(HWND list);
 
-int highlighted(HWND list);
-void highlight(HWND list, int index);
 // The entries changed while the list is open.
 void refreshDroppedList(HWND list);
 
