@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/headless_display.h"
+#include "platform/winapi.h"
 
 namespace script {
 
@@ -36,11 +37,15 @@ struct Command {
         Dump,
         Shot,
         Resize,
-        CheckPaint
+        CheckPaint,
+        Focus
     };
     Kind kind = Kind::Dump;
     int line = 0;
     int x = 0, y = 0;
+    // A control of the frame named by its ID, for the mouse commands in
+    // place of x and y (its centre) and for Focus; -1 when none is named.
+    int id = -1;
     int64_t ms = 0;
     std::vector<Chord> chords;
     std::string text;  // UTF-8 for Type and Clipboard; a path for Shot
@@ -61,6 +66,12 @@ std::string quote(const std::string& utf8);
 
 // The window tree in the dump format, one line per child of the frame.
 std::string dumpWindowTree();
+
+// The child of the frame with a control ID; nullptr with a message in
+// `error` when no child or more than one has it.
+HWND controlWithId(int id, std::string& error);
+// The centre of a control in the frame's client coordinates.
+POINT centreOf(HWND control);
 
 // Paints the whole window again from nothing and compares it with what the
 // painting of changes left on the screen. Returns "paint ok", or "paint stale"
@@ -89,6 +100,10 @@ private:
     void pushChord(const Chord& chord);
     void runOutput(const Command& command);
     void separateFromLastClick();
+    // Where a mouse command acts; false, with the script stopped, when it
+    // names a control that is not there.
+    bool resolve(const Command& command, POINT& at);
+    void stop(const Command& command, const std::string& message);
 
     struct Step {
         std::optional<display::Event> event;
