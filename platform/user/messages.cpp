@@ -5,6 +5,7 @@
 
 #include "platform/gdi/codepage.h"
 #include "platform/user/calendar.h"
+#include "platform/user/popup.h"
 #include "platform/user/screen_scale.h"
 #include "platform/user/window_manager.h"
 
@@ -182,6 +183,7 @@ void focusLost() {
     // capture, and its key-up now goes to another program, so the focus
     // window is told as well.
     auto& m = wm();
+    cancelPopup();
     if (m.m_focus && m.m_focus != m.m_capture) SendMessageA(m.m_focus, WM_CANCELMODE, 0, 0);
     if (m.m_capture) SendMessageA(m.m_capture, WM_CANCELMODE, 0, 0);
     if (m.m_capture) ReleaseCapture();
@@ -419,7 +421,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg) return 0;
+    if (!msg || user::popupTakesPress(*msg)) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam,
                                                  static_cast<DWORD>(msg->time));

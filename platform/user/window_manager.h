@@ -121,6 +121,12 @@ public:
     HWND m_main = nullptr;
     HWND m_focus = nullptr;
     HWND m_capture = nullptr;
+    // The open pop-up and what gives it up (popup.h).
+    struct Popup {
+        HWND popup = nullptr;
+        HWND owner = nullptr;
+        std::function<void()> cancel;
+    } m_popup;
     HWND m_lastHover = nullptr;
     uintptr_t m_nextHandle = 0x100;
     int m_sendDepth = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/popup.h"
 #include "platform/user/screen_scale.h"
 #include "platform/user/window_manager.h"
 
@@ -50,6 +51,7 @@ void hideArea(Window& w) {
 
 void forgetWindow(Window& w) {
     auto& m = wm();
+    popupWindowGone(w.handle);
     if (m.m_focus == w.handle) m.m_focus = nullptr;
     if (m.m_capture == w.handle) m.m_capture = nullptr;
     if (m.m_lastHover == w.handle) m.m_lastHover = nullptr;
@@ -124,6 +126,7 @@ void WindowManager::reset() {
     std::fill(m_keysDown.begin(), m_keysDown.end(), false);
     m_lastClick = {};
     m_caret = {};
+    m_popup = {};
 }
 
 Window* WindowManager::find(HWND hwnd) const {
@@ -384,6 +387,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
+        user::popupOwnerDisabled(hwnd);
         if (m.m_focus == hwnd) SetFocus(nullptr);
         if (m.m_capture == hwnd) ReleaseCapture();
     }
