@@ -238,6 +238,7 @@ void translateEvent(const display::Event& e) {
             if (m.mainWindow()) PostMessageA(m.mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case Type::Expose:
+        case Type::ScaleChanged:
             if (m.mainWindow()) m.invalidate(m.mainWindow(), nullptr, true);
             break;
     }
