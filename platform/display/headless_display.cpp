@@ -1,10 +1,31 @@
 #include "platform/display/headless_display.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace display {
+namespace {
+
+double heldScale(double scale) {
+    if (!(scale >= 1.0)) return 1.0;
+    return std::min(std::round(scale * 4.0) / 4.0, 4.0);
+}
+
+}  // namespace
 
 HeadlessDisplay::HeadlessDisplay() = default;
+
+HeadlessDisplay::HeadlessDisplay(double scale) : m_scale(heldScale(scale)) {}
+
+void HeadlessDisplay::setScale(double scale) {
+    const double held = heldScale(scale);
+    if (held == m_scale) return;
+    m_scale = held;
+    if (!m_created) return;
+    Event event;
+    event.type = Event::Type::ScaleChanged;
+    inject(event);
+}
 
 void HeadlessDisplay::createWindow(const WindowSetup& setup) {
     m_created = true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/screen_scale.h"
 #include "platform/user/window_manager.h"
 
 namespace user {
@@ -167,8 +168,9 @@ void resize(const display::Event& e) {
     Window* main = m.find(m.mainWindow());
     if (!main) return;
     RECT insets = m.frameInsets(*main);
-    SetWindowPos(m.mainWindow(), nullptr, 0, 0, e.width + insets.left + insets.right,
-                 e.height + insets.top + insets.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    const gdi::Scale scale = screenScale();
+    SetWindowPos(m.mainWindow(), nullptr, 0, 0, scale.toLogical(e.width) + insets.left + insets.right,
+                 scale.toLogical(e.height) + insets.top + insets.bottom, SWP_NOMOVE | SWP_NOZORDER);
     if ((main = m.find(m.mainWindow())) && (main->windowClass->style & (CS_HREDRAW | CS_VREDRAW)))
         m.invalidate(m.mainWindow(), nullptr, true);
 }
@@ -191,7 +193,8 @@ void focusLost() {
 void translateEvent(const display::Event& e) {
     auto& m = wm();
     POINT origin = m.framebufferOrigin();
-    POINT screen{e.x + origin.x, e.y + origin.y};
+    const gdi::Scale scale = screenScale();
+    POINT screen{scale.toLogical(e.x) + origin.x, scale.toLogical(e.y) + origin.y};
     using Type = display::Event::Type;
     switch (e.type) {
         case Type::MouseMove:
@@ -238,8 +241,10 @@ void translateEvent(const display::Event& e) {
             if (m.mainWindow()) PostMessageA(m.mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case Type::Expose:
-        case Type::ScaleChanged:
             if (m.mainWindow()) m.invalidate(m.mainWindow(), nullptr, true);
+            break;
+        case Type::ScaleChanged:
+            takeNewScale();
             break;
     }
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/screen_scale.h"
 #include "platform/user/window_manager.h"
 
 namespace user {
@@ -98,11 +99,6 @@ std::unordered_map<gdi::DeviceContext*, std::unique_ptr<gdi::DeviceContext>>& li
     return dcs;
 }
 
-display::Rect toFramebuffer(const RECT& screen) {
-    POINT origin = wm().framebufferOrigin();
-    return {screen.left - origin.x, screen.top - origin.y, screen.right - origin.x, screen.bottom - origin.y};
-}
-
 void invertCaretPixels() {
     auto& m = wm();
     auto& caret = m.m_caret;
@@ -114,7 +110,10 @@ void invertCaretPixels() {
     RECT visible = visibleClientScreen(*w);
     if (!IntersectRect(&area, &area, &visible)) return;
     auto& bitmap = m.display().framebuffer();
-    const display::Rect fb = display::intersect(toFramebuffer(area), bitmap.bounds());
+    // As tall as the line at the scale; as wide as a logical line is drawn.
+    display::Rect fb = toFramebuffer(area);
+    fb.right = std::min(fb.right, fb.left + caret.width * screenScale().lineWidth());
+    fb = display::intersect(fb, bitmap.bounds());
     for (int y = fb.top; y < fb.bottom; ++y)
         for (int x = fb.left; x < fb.right; ++x)
             bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x] ^= 0x00FFFFFF;
@@ -133,6 +132,28 @@ void paintTree(HWND hwnd) {
 }
 
 }  // namespace
+
+gdi::Scale screenScale() {
+    return wm().hasDisplay() ? gdi::Scale::fromFactor(wm().display().scale()) : gdi::Scale();
+}
+
+display::Rect toFramebuffer(const RECT& screen) {
+    POINT origin = wm().framebufferOrigin();
+    return screenScale().toScreen(display::Rect{screen.left - origin.x, screen.top - origin.y,
+                                                screen.right - origin.x, screen.bottom - origin.y});
+}
+
+void takeNewScale() {
+    auto& m = wm();
+    Window* main = m.find(m.mainWindow());
+    if (!main || !m.hasDisplay()) return;
+    m.hideCaretPixels();
+    const RECT client = m.clientRect(*main);
+    const gdi::Scale scale = screenScale();
+    m.display().resizeClient(scale.toScreen(client.right), scale.toScreen(client.bottom));
+    m.invalidate(m.mainWindow(), nullptr, true);
+    m.invalidateFrame(m.mainWindow());
+}
 
 void WindowManager::invalidate(HWND hwnd, const RECT* clientArea, bool erase) {
     Window* w = find(hwnd);
@@ -231,7 +252,7 @@ HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip) {
     POINT fb = m.framebufferOrigin();
     if (drawable) invalidateLater(w.handle, clip);
     auto dc = gdi::makeDeviceContext(target, origin.x - fb.x, origin.y - fb.y,
-                                     drawable ? toFramebuffer(clip) : display::Rect{});
+                                     drawable ? toFramebuffer(clip) : display::Rect{}, screenScale());
     HDC handle = gdi::toHandle(dc.get());
     liveDCs().emplace(dc.get(), std::move(dc));
     return handle;
@@ -243,7 +264,8 @@ void releaseWindowDC(HDC handle) {
     const auto& clip = found->second->state.clip;
     if (!clip.empty()) {
         POINT fb = wm().framebufferOrigin();
-        wm().addPresented(RECT{clip.left + fb.x, clip.top + fb.y, clip.right + fb.x, clip.bottom + fb.y});
+        const display::Rect area = found->second->state.scale.coverInLogical(clip);
+        wm().addPresented(RECT{area.left + fb.x, area.top + fb.y, area.right + fb.x, area.bottom + fb.y});
     }
     liveDCs().erase(found);
 }

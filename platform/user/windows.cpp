@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/screen_scale.h"
 #include "platform/user/window_manager.h"
 
 namespace user {
@@ -267,8 +268,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             if (m.hasDisplay()) {
                 RECT client = m.clientRect(w);
                 POINT origin = m.clientOrigin(w);
-                m.display().createWindow(
-                    {codepage::toUtf8(w.text), origin.x, origin.y, client.right, client.bottom});
+                const gdi::Scale scale = user::screenScale();
+                m.display().createWindow({codepage::toUtf8(w.text), scale.toScreen(origin.x),
+                                          scale.toScreen(origin.y), scale.toScreen(client.right),
+                                          scale.toScreen(client.bottom)});
             }
         }
     }
@@ -575,7 +578,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         w->rect = now;
         if (hwnd == m.mainWindow() && sized && m.hasDisplay()) {
             RECT client = m.clientRect(*w);
-            m.display().resizeClient(client.right, client.bottom);
+            const gdi::Scale scale = user::screenScale();
+            m.display().resizeClient(scale.toScreen(client.right), scale.toScreen(client.bottom));
         }
         if (moved) {
             POINT origin{now.left, now.top};

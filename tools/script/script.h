@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/headless_display.h"
+#include "platform/gdi/scale.h"
 
 namespace script {
 
@@ -36,12 +37,14 @@ struct Command {
         Dump,
         Shot,
         Resize,
+        Scale,
         CheckPaint
     };
     Kind kind = Kind::Dump;
     int line = 0;
     int x = 0, y = 0;
     int64_t ms = 0;
+    double scale = 1.0;
     std::vector<Chord> chords;
     std::string text;  // UTF-8 for Type and Clipboard; a path for Shot
 };
@@ -53,6 +56,9 @@ struct ParseError {
 
 // Parses a whole script; stops at the first bad line.
 std::vector<Command> parse(const std::string& source, std::optional<ParseError>& error);
+
+// A scale as "1.5": any finite number; the display holds it in range.
+bool parseScale(const std::string& text, double& scale);
 
 // Turns "\n", "\r", "\t" and "\\" into their characters.
 std::string unescape(const std::string& text);
@@ -89,10 +95,12 @@ private:
     void pushChord(const Chord& chord);
     void runOutput(const Command& command);
     void separateFromLastClick();
+    gdi::Scale screenScale() const;
 
     struct Step {
         std::optional<display::Event> event;
         std::optional<int64_t> advanceBy;
+        std::optional<double> scale;  // the desktop's new scale
     };
     std::vector<Command> m_commands;
     size_t m_next = 0;
