@@ -106,10 +106,19 @@ void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& l
     for (size_t i = 0; i < line.text.size(); ++i) {
         const char c = line.text[i];
         const int next = ruler.step(penX, c);
-        if (!ruler.expands(c))
-            drawGlyph(dc, ink.glyph(c), toBitmapX(dc.state, x + penX), bitmapBaseline, pixel);
-        if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end())
-            fillSolid(dc, RECT{x + penX, baseline + 1, x + next, baseline + 2}, dc.state.textColor);
+        const int cellLeft = toBitmapX(dc.state, x + penX), cellRight = toBitmapX(dc.state, x + next);
+        if (!ruler.expands(c)) {
+            // The scaled glyph's own advance seldom equals its logical cell
+            // mapped; centred in the cell, the difference is shared by both
+            // sides instead of gathering as a gap after the glyph.
+            const Glyph& glyph = ink.glyph(c);
+            drawGlyph(dc, glyph, cellLeft + (cellRight - cellLeft - glyph.advance) / 2, bitmapBaseline,
+                      pixel);
+        }
+        if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end()) {
+            const int top = toBitmapY(dc.state, baseline + 1);
+            fillBitmap(dc, {cellLeft, top, cellRight, top + dc.state.scale.lineWidth()}, dc.state.textColor);
+        }
         penX = next;
     }
 }
