@@ -26,6 +26,7 @@ TEST(ResourceDpi, ReadsOnlyAWellFormedXftDpiLine) {
         {"Xft.dpi:\t192\n", 192},
         {"Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
         {"  Xft.dpi :  120.5  ", 120.5},
+        {"Xft.dpi:\t168.\n", 168},
         {"Xft.dpi:\t96\r\n", 96},
         {"Xft.dpi:\t96\nXft.dpi:\t192\n", 192},  // the later line wins
         {"", std::nullopt},
@@ -36,6 +37,16 @@ TEST(ResourceDpi, ReadsOnlyAWellFormedXftDpiLine) {
         {"Xft.dpi:\t1e9\n", std::nullopt},
         {"Xft.dpi:\tnan\n", std::nullopt},
         {"Xft.dpi:\t192dpi\n", std::nullopt},
+        {"Xft.dpi:\t+192\n", std::nullopt},
+        {"Xft.dpi:\t.\n", std::nullopt},
+        {"Xft.dpi:\t1.2.3\n", std::nullopt},
+        {"Xft.dpi:\t99999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99"
+         "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99"
+         "99999999999999999999999999999999999999999999999999999999999\n",
+         std::nullopt},
         {"Xft.dpi:\t192\nXft.dpi:\tbig\n", std::nullopt},  // a broken override is no fallback
         {"Xft.dpix:\t192\n", std::nullopt},
         {"Xft.dpi 192\n", std::nullopt},

@@ -1,7 +1,6 @@
 #include "platform/display/x11_scale.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -42,11 +41,28 @@ std::optional<std::string_view> xftDpiValue(std::string_view line) {
     return trimmed(line.substr(1));
 }
 
-std::optional<double> parseNumber(std::string_view text) {
+// xrdb writes the value as given: a plain decimal such as "96" or "120.5".
+// Anything else (a sign, an exponent, a unit) is no resolution.
+std::optional<double> parseDecimal(std::string_view text) {
     double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
+    double unit = 1;
+    bool point = false;
+    bool digits = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        digits = true;
+        if (point) {
+            unit /= 10;
+            value += (c - '0') * unit;
+        } else {
+            value = value * 10 + (c - '0');
+        }
+    }
+    if (!digits) return std::nullopt;
     return value;
 }
 
@@ -132,7 +148,7 @@ std::optional<double> dpiFromResources(std::string_view resources) {
         const size_t end = std::min(resources.find('\n'), resources.size());
         // As with every resource, a later line overrides an earlier one.
         if (const auto value = xftDpiValue(resources.substr(0, end))) {
-            const auto number = parseNumber(*value);
+            const auto number = parseDecimal(*value);
             dpi = number ? plausibleDpi(*number) : std::nullopt;
         }
         resources.remove_prefix(std::min(end + 1, resources.size()));
