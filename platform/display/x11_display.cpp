@@ -672,9 +672,10 @@ void X11Display::onClientMessage(const XClientMessageEvent& message) {
     push(std::move(event));
 }
 
-// The window keeps its logical size: it asks the server for that size at
-// the new scale, and the program hears of the new scale first and of the
-// new size when the server has made it.
+// The window keeps its logical size: the server is asked for that size at
+// the new scale before the program hears of the scale. The window manager
+// answers by asking for the same size through resizeClient; a program that
+// does not still hears of the new size as a Resize once the server made it.
 void X11Display::followScale(double from) {
     if (m_window && !m_connection->lost()) {
         const double to = m_desktopScale.scale();
