@@ -200,6 +200,44 @@ TEST(ScreenScale, ChangingTheScaleWithAPopupOpenOrADragUnderWayKeepsEverythingIn
     }
 }
 
+// The caret blinks by inverting pixels: the pixels that differ between a shot
+// with it shown and one a blink later are the caret.
+display::Rect caretOnScreen(const std::string& scale) {
+    std::string shown = "/tmp/gallery-caret-XXXXXX.png", hidden = shown;
+    for (std::string* path : {&shown, &hidden}) {
+        const int fd = mkstemps(path->data(), 4);
+        if (fd >= 0) close(fd);
+    }
+    const auto run =
+        runGallery("click 250 200\nshot " + shown + "\nwait 530\nshot " + hidden + "\n", {"--scale", scale});
+    EXPECT_EQ(run.status, 0) << run.err;
+    display::Bitmap a, b;
+    EXPECT_TRUE(gdi::readPng(shown, a) && gdi::readPng(hidden, b));
+    std::remove(shown.c_str());
+    std::remove(hidden.c_str());
+    display::Rect box{a.width, a.height, 0, 0};
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x)
+            if (a.at(x, y) != b.at(x, y))
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+    return box;
+}
+
+TEST(ScreenScale, TheCaretIsAsTallAsTheLineAndAsWideAsALineAtTheScale) {
+    const display::Rect atOne = caretOnScreen("1");
+    ASSERT_FALSE(atOne.empty()) << "no caret blinked";
+    for (const char* scale : {"1.5", "2", "3"}) {
+        SCOPED_TRACE(scale);
+        const Scale s = Scale::fromFactor(std::stod(scale));
+        const display::Rect caret = caretOnScreen(scale);
+        EXPECT_EQ(caret.left, s.toScreen(atOne.left));
+        EXPECT_EQ(caret.top, s.toScreen(atOne.top));
+        EXPECT_EQ(caret.bottom, s.toScreen(atOne.bottom));
+        EXPECT_EQ(caret.width(), atOne.width() * s.lineWidth());
+    }
+}
+
 TEST(ScreenScale, AWindowResizedLargerThanAScreenStillDrawsAndCloses) {
     const auto run = runGallery("resize 1900 1200\nclick 90 150\nclose\n", {"--scale", "2"});
     EXPECT_EQ(run.status, 0) << run.err;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/calendar.h"
 #include "platform/user/screen_scale.h"
 #include "platform/user/window_manager.h"
 
@@ -493,12 +494,7 @@ void GetLocalTime(SYSTEMTIME* time) {
     time->wYear = static_cast<WORD>(year);
     time->wMonth = static_cast<WORD>(month);
     time->wDay = static_cast<WORD>(day);
-    // Zeller's congruence for the Gregorian calendar.
-    int y = month < 3 ? year - 1 : year;
-    int mth = month < 3 ? month + 12 : month;
-    int k = y % 100, j = y / 100;
-    int h = (day + 13 * (mth + 1) / 5 + k + k / 4 + j / 4 + 5 * j) % 7;  // 0 = Saturday
-    time->wDayOfWeek = static_cast<WORD>((h + 6) % 7);
+    time->wDayOfWeek = static_cast<WORD>(user::weekday(year, month, day));
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {

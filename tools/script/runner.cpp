@@ -70,8 +70,10 @@ void Runner::feedBurst() {
     bool queued = false;
     while (m_next < m_commands.size()) {
         const Command& command = m_commands[m_next];
+        // A control named by its ID is looked for where the input before
+        // has left it.
+        if ((actsWhenIdle(command.kind) || command.id >= 0) && queued) break;
         if (actsWhenIdle(command.kind)) {
-            if (queued) break;
             runOutput(command);
             ++m_next;
             continue;
@@ -157,23 +159,44 @@ void Runner::pushChord(const Chord& chord) {
     }
 }
 
+void Runner::stop(const Command& c, const std::string& message) {
+    m_err << c.line << ": " << message << "\n";
+    m_failed = true;
+    m_next = m_commands.size();
+}
+
+bool Runner::resolve(const Command& c, POINT& at) {
+    at = {c.x, c.y};
+    if (c.id < 0) return true;
+    std::string error;
+    HWND control = controlWithId(c.id, error);
+    if (!control) {
+        stop(c, error);
+        return false;
+    }
+    at = centreOf(control);
+    return true;
+}
+
 void Runner::expand(const Command& c) {
     using K = Command::Kind;
     using T = display::Event::Type;
     const auto left = display::MouseButton::Left;
+    POINT at{};
     switch (c.kind) {
         case K::Click:
         case K::DoubleClick:
         case K::Press:
         case K::RightClick: {
+            if (!resolve(c, at)) break;
             separateFromLastClick();
             const auto button = c.kind == K::RightClick ? display::MouseButton::Right : left;
-            pushMouse(T::MouseMove, c.x, c.y, button);
-            pushMouse(T::ButtonDown, c.x, c.y, button);
-            if (c.kind != K::Press) pushMouse(T::ButtonUp, c.x, c.y, button);
+            pushMouse(T::MouseMove, at.x, at.y, button);
+            pushMouse(T::ButtonDown, at.x, at.y, button);
+            if (c.kind != K::Press) pushMouse(T::ButtonUp, at.x, at.y, button);
             if (c.kind == K::DoubleClick) {
-                pushMouse(T::ButtonDown, c.x, c.y, button);
-                pushMouse(T::ButtonUp, c.x, c.y, button);
+                pushMouse(T::ButtonDown, at.x, at.y, button);
+                pushMouse(T::ButtonUp, at.x, at.y, button);
             }
             // The separation counts from the last press of this command.
             m_lastButtonDown =
@@ -182,12 +205,21 @@ void Runner::expand(const Command& c) {
             break;
         }
         case K::Move:
-            pushMouse(T::MouseMove, c.x, c.y, left);
+            if (resolve(c, at)) pushMouse(T::MouseMove, at.x, at.y, left);
             break;
         case K::Release:
-            pushMouse(T::MouseMove, c.x, c.y, left);
-            pushMouse(T::ButtonUp, c.x, c.y, left);
+            if (!resolve(c, at)) break;
+            pushMouse(T::MouseMove, at.x, at.y, left);
+            pushMouse(T::ButtonUp, at.x, at.y, left);
             break;
+        case K::Focus: {
+            std::string error;
+            if (HWND control = controlWithId(c.id, error))
+                SetFocus(control);
+            else
+                stop(c, error);
+            break;
+        }
         case K::Key:
             for (const Chord& chord : c.chords) pushChord(chord);
             break;

@@ -11,6 +11,7 @@
 
 #include "platform/display/headless_display.h"
 #include "platform/gdi/scale.h"
+#include "platform/winapi.h"
 
 namespace script {
 
@@ -38,11 +39,15 @@ struct Command {
         Shot,
         Resize,
         Scale,
-        CheckPaint
+        CheckPaint,
+        Focus
     };
     Kind kind = Kind::Dump;
     int line = 0;
     int x = 0, y = 0;
+    // A control of the frame named by its ID, for the mouse commands in
+    // place of x and y (its centre) and for Focus; -1 when none is named.
+    int id = -1;
     int64_t ms = 0;
     double scale = 1.0;
     std::vector<Chord> chords;
@@ -67,6 +72,12 @@ std::string quote(const std::string& utf8);
 
 // The window tree in the dump format, one line per child of the frame.
 std::string dumpWindowTree();
+
+// The child of the frame with a control ID; nullptr with a message in
+// `error` when no child or more than one has it.
+HWND controlWithId(int id, std::string& error);
+// The centre of a control in the frame's client coordinates.
+POINT centreOf(HWND control);
 
 // Paints the whole window again from nothing and compares it with what the
 // painting of changes left on the screen. Returns "paint ok", or "paint stale"
@@ -96,6 +107,10 @@ private:
     void runOutput(const Command& command);
     void separateFromLastClick();
     gdi::Scale screenScale() const;
+    // Where a mouse command acts; false, with the script stopped, when it
+    // names a control that is not there.
+    bool resolve(const Command& command, POINT& at);
+    void stop(const Command& command, const std::string& message);
 
     struct Step {
         std::optional<display::Event> event;
