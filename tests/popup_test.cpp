@@ -148,4 +148,22 @@ TEST_F(PopupTest, EveryWayAPopupIsGivenUpLeavesNothingBehind) {
     }
 }
 
+// A program may drop a combo box's list while another window has the focus;
+// disabling the combo box must still take the list away.
+TEST_F(PopupTest, DisablingAnOwnerWithoutTheFocusClosesItsPopup) {
+    HWND combo = create("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 60, 150, 200});
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Anna"));
+    SetFocus(m_frame);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    pump();
+    ASSERT_EQ(shownPopups(), 1);
+    ASSERT_EQ(GetFocus(), m_frame);
+    g_heard.clear();
+    EnableWindow(combo, FALSE);
+    pump();
+    EXPECT_EQ(shownPopups(), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(g_heard, std::vector<UINT>{CBN_CLOSEUP});
+}
+
 }  // namespace

@@ -15,13 +15,11 @@ bool DragCapture::end(HWND hwnd) {
     return true;
 }
 
-bool endsDrag(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+bool endsDrag(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
         case WM_CANCELMODE:
         case WM_KILLFOCUS:
             return true;
-        case WM_ENABLE:
-            return !wParam;
         case WM_CAPTURECHANGED:
             return reinterpret_cast<HWND>(lParam) != hwnd;
         default:

@@ -11,9 +11,11 @@
 // |       |                                       |      | what it dragged and ends the track    |
 // | Held  | WM_CANCELMODE                         | Idle | capture given back; the control ends  |
 // | Held  | WM_KILLFOCUS: the focus moved         | Idle | the track once and drops nothing      |
-// | Held  | WM_ENABLE: disabled                   | Idle |                                       |
 // | Held  | WM_CAPTURECHANGED: capture taken away | Idle |                                       |
 // | Idle  | any of these                          | Idle | nothing                               |
+//
+// Disabling a control takes the focus and the capture from it, so a drag
+// ends then too.
 //
 // A window that already held the capture when the press began (a dropped
 // list, open until a click lands outside it) keeps it after the drag.
