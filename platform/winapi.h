@@ -23,6 +23,11 @@ using LRESULT = intptr_t;
 using COLORREF = DWORD;
 using LPSTR = char*;
 using LPCSTR = const char*;
+// The window system's own texts are code points; wchar_t is 32 bits here.
+using WCHAR = wchar_t;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
+static_assert(sizeof(WCHAR) == 4, "the wide texts hold one code point a character");
 using ATOM = WORD;
 
 constexpr BOOL TRUE = 1;
@@ -492,6 +497,9 @@ int SetBkMode(HDC dc, int mode);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
+BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
+int DrawTextW(HDC dc, LPCWSTR text, int length, RECT* rect, UINT format);
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int SaveDC(HDC dc);

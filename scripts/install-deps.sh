@@ -7,7 +7,7 @@ packages=(
   g++ make cmake pkg-config ccache
   libx11-dev libxext-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev
   libgtest-dev googletest libbenchmark-dev
-  fonts-liberation2 tzdata
+  fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
   xvfb xdotool xclip x11-utils x11-xserver-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev lld
   appstream

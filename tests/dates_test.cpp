@@ -117,12 +117,12 @@ TEST(DateMath, SystemTimeCarriesTheWeekdayAndRejectsNonsense) {
 TEST(DateLocale, ShortDatesOfSomeLocalesWithFourDigitYears) {
     const struct {
         const char* locale;
-        const char* text;
+        const char32_t* text;
         int firstDay;
     } cases[] = {
-        {"de_DE", "15.12.2026", 1},      {"en_US", "12/15/2026", 0},
-        {"fr_FR", "15/12/2026", 1},      {"", "2026-12-15", 0},  // the root locale
-        {"xx_NOWHERE", "2026-12-15", 0},
+        {"de_DE", U"15.12.2026", 1},      {"en_US", U"12/15/2026", 0},
+        {"fr_FR", U"15/12/2026", 1},      {"", U"2026-12-15", 0},  // the root locale
+        {"xx_NOWHERE", U"2026-12-15", 0},
     };
     for (const auto& c : cases) {
         const dates::DateLocale locale = dates::loadDateLocale(c.locale);
@@ -134,11 +134,11 @@ TEST(DateLocale, ShortDatesOfSomeLocalesWithFourDigitYears) {
 // What ICU's full date formatter says about a locale: the reference for the
 // locale's data as the date controls read it.
 struct FormatterView {
-    std::string pattern;
-    std::array<std::string, 12> months;
-    std::array<std::string, 7> weekdays;
+    std::u32string pattern;
+    std::array<std::u32string, 12> months;
+    std::array<std::u32string, 7> weekdays;
     int firstDay = 0;
-    std::string today;
+    std::u32string today;
 };
 
 struct DateFormatCloser {
@@ -146,13 +146,13 @@ struct DateFormatCloser {
 };
 using DateFormatHandle = std::unique_ptr<UDateFormat, DateFormatCloser>;
 
-std::string inCodePage(const UChar* text, int32_t length) {
+std::u32string codePoints(const UChar* text, int32_t length) {
     std::string utf8(static_cast<size_t>(length) * 3 + 1, '\0');
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &written, text, length, &status);
     utf8.resize(static_cast<size_t>(written));
-    return codepage::fromUtf8(utf8);
+    return codepage::utf8ToUnicode(utf8);
 }
 
 std::optional<FormatterView> askFormatter(const std::string& locale) {
@@ -167,14 +167,14 @@ std::optional<FormatterView> askFormatter(const std::string& locale) {
     if (U_FAILURE(status)) return std::nullopt;
     FormatterView view;
     UChar text[128];
-    view.pattern = inCodePage(text, udat_toPattern(format.get(), false, text, 128, &status));
+    view.pattern = codePoints(text, udat_toPattern(format.get(), false, text, 128, &status));
     for (int month = 0; month < 12; ++month)
-        view.months[static_cast<size_t>(month)] = inCodePage(
+        view.months[static_cast<size_t>(month)] = codePoints(
             text, udat_getSymbols(format.get(), UDAT_STANDALONE_MONTHS, month, text, 128, &status));
     for (int day = 0; day < 7; ++day) {
-        std::string name = inCodePage(
+        std::u32string name = codePoints(
             text, udat_getSymbols(format.get(), UDAT_SHORTER_WEEKDAYS, day + 1, text, 128, &status));
-        if (name.size() > 1 && name.back() == '.') name.pop_back();
+        if (name.size() > 1 && name.back() == U'.') name.pop_back();
         view.weekdays[static_cast<size_t>(day)] = name;
     }
     view.firstDay = ucal_getAttribute(udat_getCalendar(format.get()), UCAL_FIRST_DAY_OF_WEEK) - 1;
@@ -188,7 +188,7 @@ std::optional<FormatterView> askFormatter(const std::string& locale) {
     int32_t at = 0;
     U16_APPEND_UNSAFE(capital, at, u_toupper(first));
     std::copy(text + end, text + length, capital + at);
-    view.today = inCodePage(capital, at + length - end);
+    view.today = codePoints(capital, at + length - end);
     if (U_FAILURE(status)) return std::nullopt;
     return view;
 }
@@ -219,20 +219,22 @@ TEST(DateLocale, AgreesWithTheFullFormatterForEveryLocale) {
     EXPECT_GT(compared, 500);
 }
 
-TEST(DateLocale, GermanNamesInTheCodePage) {
+TEST(DateLocale, GermanNames) {
     const dates::DateLocale locale = dates::loadDateLocale("de_DE");
-    EXPECT_EQ(dates::monthTitle(2026, 3, locale), "M\xE4rz 2026");
-    EXPECT_EQ(locale.weekdayNames[0], "So");
-    EXPECT_EQ(locale.weekdayNames[1], "Mo");
-    EXPECT_EQ(locale.todayWord, "Heute");
-    EXPECT_EQ(dates::formatDate(Date{1601, 1, 2}, locale), "02.01.1601");
+    EXPECT_EQ(dates::monthTitle(2026, 3, locale), U"März 2026");
+    EXPECT_EQ(locale.weekdayNames[0], U"So");
+    EXPECT_EQ(locale.weekdayNames[1], U"Mo");
+    EXPECT_EQ(locale.todayWord, U"Heute");
+    EXPECT_EQ(dates::formatDate(Date{1601, 1, 2}, locale), U"02.01.1601");
 }
 
 TEST(DateLocale, PatternsWithQuotesOrFieldsThePickerCannotEdit) {
     auto text = [](const char* pattern) {
         dates::DateLocale locale;
-        locale.shortDate = dates::parseDatePattern(pattern);
-        return locale.shortDate.empty() ? std::string("(none)") : dates::formatDate(Date{2001, 6, 9}, locale);
+        locale.shortDate = dates::parseDatePattern(codepage::utf8ToUnicode(pattern));
+        return codepage::unicodeToUtf8(locale.shortDate.empty()
+                                           ? std::u32string(U"(none)")
+                                           : dates::formatDate(Date{2001, 6, 9}, locale));
     };
     EXPECT_EQ(text("d. M. y"), "9. 6. 2001");
     EXPECT_EQ(text("y'年'M'月'd'日'"), "2001年6月9日");

@@ -16,16 +16,17 @@
 namespace dates {
 namespace {
 
-constexpr std::string_view kRootPattern = "yyyy-MM-dd";
+constexpr std::u32string_view kRootPattern = U"yyyy-MM-dd";
 
 // Where the short date pattern stands among a calendar's date and time
 // patterns: four time styles, then full, long, medium and short date.
 constexpr int32_t kShortDatePattern = 7;
 
-std::string toCodePage(const icu::UnicodeString& text) {
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return codepage::fromUtf8(utf8);
+std::u32string codePoints(const icu::UnicodeString& text) {
+    std::u32string out(static_cast<size_t>(text.countChar32()), U'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    text.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), status);
+    return U_SUCCESS(status) ? out : std::u32string();
 }
 
 std::string language(const char* locale) {
@@ -61,22 +62,22 @@ std::optional<icu::ResourceBundle> find(const icu::ResourceBundle& from,
 
 // The texts of an array; a locale's entry may itself be an array whose first
 // text is the one meant, followed by notes on how to show numbers.
-std::vector<std::string> texts(icu::ResourceBundle array) {
-    std::vector<std::string> out;
+std::vector<std::u32string> texts(icu::ResourceBundle array) {
+    std::vector<std::u32string> out;
     for (int32_t i = 0; i < array.getSize(); ++i) {
         UErrorCode status = U_ZERO_ERROR;
         icu::ResourceBundle item = array.get(i, status);
         if (U_SUCCESS(status) && item.getType() == URES_ARRAY) item = item.get(0, status);
         const icu::UnicodeString text = item.getString(status);
-        out.push_back(U_SUCCESS(status) ? toCodePage(text) : "");
+        out.push_back(U_SUCCESS(status) ? codePoints(text) : U"");
     }
     return out;
 }
 
 // Weekday columns are narrow; "Mo." reads as "Mo" there, as the classic
 // calendar shows it.
-std::string withoutFinalDot(std::string name) {
-    if (name.size() > 1 && name.back() == '.') name.pop_back();
+std::u32string withoutFinalDot(std::u32string name) {
+    if (name.size() > 1 && name.back() == U'.') name.pop_back();
     return name;
 }
 
@@ -121,20 +122,28 @@ std::optional<int> firstDayOfWeek(const std::string& locale) {
 
 void takeFromBundle(const icu::ResourceBundle& bundle, const std::string& name, DateLocale& locale) {
     if (auto patterns = find(bundle, {"calendar", "gregorian", "DateTimePatterns"})) {
-        const std::vector<std::string> all = texts(*patterns);
+        const std::vector<std::u32string> all = texts(*patterns);
         if (all.size() > kShortDatePattern) locale.shortDate = parseDatePattern(all[kShortDatePattern]);
     }
     if (auto months = find(bundle, {"calendar", "gregorian", "monthNames", "stand-alone", "wide"})) {
-        const std::vector<std::string> names = texts(*months);
+        const std::vector<std::u32string> names = texts(*months);
         for (size_t month = 0; month < 12 && month < names.size(); ++month)
             if (!names[month].empty()) locale.monthNames[month] = names[month];
     }
     auto days = find(bundle, {"calendar", "gregorian", "dayNames", "format", "short"});
     if (!days) days = find(bundle, {"calendar", "gregorian", "dayNames", "format", "abbreviated"});
     if (days) {
-        const std::vector<std::string> names = texts(*days);
+        const std::vector<std::u32string> names = texts(*days);
         for (size_t day = 0; day < 7 && day < names.size(); ++day)
             if (!names[day].empty()) locale.weekdayNames[day] = withoutFinalDot(names[day]);
+    }
+    locale.narrowWeekdayNames = locale.weekdayNames;
+    auto narrow = find(bundle, {"calendar", "gregorian", "dayNames", "stand-alone", "narrow"});
+    if (!narrow) narrow = find(bundle, {"calendar", "gregorian", "dayNames", "format", "narrow"});
+    if (narrow) {
+        const std::vector<std::u32string> names = texts(*narrow);
+        for (size_t day = 0; day < 7 && day < names.size(); ++day)
+            if (!names[day].empty()) locale.narrowWeekdayNames[day] = names[day];
     }
     if (auto first = firstDayOfWeek(name)) locale.firstDayOfWeek = *first;
     // The word for today stands at the start of a line, so it begins with a
@@ -145,35 +154,35 @@ void takeFromBundle(const icu::ResourceBundle& bundle, const std::string& name, 
         if (U_SUCCESS(status) && !word.isEmpty()) {
             const UChar32 first = word.char32At(0);
             word.replace(0, U16_LENGTH(first), u_toupper(first));
-            locale.todayWord = toCodePage(word);
+            locale.todayWord = codePoints(word);
         }
     }
 }
 
 }  // namespace
 
-std::vector<PatternPart> parseDatePattern(std::string_view text) {
+std::vector<PatternPart> parseDatePattern(std::u32string_view text) {
     std::vector<PatternPart> parts;
     int seen[3] = {0, 0, 0};
-    auto literal = [&](char c) {
+    auto literal = [&](char32_t c) {
         if (parts.empty() || parts.back().isField) parts.push_back(PatternPart{});
         parts.back().literal += c;
     };
     for (size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c == '\'') {
+        const char32_t c = text[i];
+        if (c == U'\'') {
             // Quoted text; two quotes stand for one.
             size_t end = i + 1;
-            if (end < text.size() && text[end] == '\'') {
-                literal('\'');
+            if (end < text.size() && text[end] == U'\'') {
+                literal(U'\'');
                 i = end + 1;
                 continue;
             }
             for (; end < text.size(); ++end) {
-                if (text[end] != '\'') {
+                if (text[end] != U'\'') {
                     literal(text[end]);
-                } else if (end + 1 < text.size() && text[end + 1] == '\'') {
-                    literal('\'');
+                } else if (end + 1 < text.size() && text[end + 1] == U'\'') {
+                    literal(U'\'');
                     ++end;
                 } else {
                     break;
@@ -182,7 +191,7 @@ std::vector<PatternPart> parseDatePattern(std::string_view text) {
             i = end + 1;
             continue;
         }
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
         if (!letter) {
             literal(c);
             ++i;
@@ -194,11 +203,11 @@ std::vector<PatternPart> parseDatePattern(std::string_view text) {
         i = run;
         PatternPart part;
         part.isField = true;
-        if (c == 'd' && width <= 2) {
+        if (c == U'd' && width <= 2) {
             part.field = DateField::Day;
-        } else if ((c == 'M' || c == 'L') && width <= 2) {
+        } else if ((c == U'M' || c == U'L') && width <= 2) {
             part.field = DateField::Month;
-        } else if (c == 'y') {
+        } else if (c == U'y') {
             part.field = DateField::Year;
         } else {
             return {};
@@ -213,10 +222,11 @@ std::vector<PatternPart> parseDatePattern(std::string_view text) {
 
 DateLocale loadDateLocale(const std::string& icuLocale) {
     DateLocale locale;
-    locale.monthNames = {"January", "February", "March",     "April",   "May",      "June",
-                         "July",    "August",   "September", "October", "November", "December"};
-    locale.weekdayNames = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-    locale.todayWord = "Today";
+    locale.monthNames = {U"January", U"February", U"March",     U"April",   U"May",      U"June",
+                         U"July",    U"August",   U"September", U"October", U"November", U"December"};
+    locale.weekdayNames = {U"Su", U"Mo", U"Tu", U"We", U"Th", U"Fr", U"Sa"};
+    locale.narrowWeekdayNames = {U"S", U"M", U"T", U"W", U"T", U"F", U"S"};
+    locale.todayWord = U"Today";
     UErrorCode status = U_ZERO_ERROR;
     const icu::ResourceBundle bundle(nullptr, icu::Locale(icuLocale.c_str()), status);
     if (U_SUCCESS(status) && servesLanguage(bundle, icuLocale)) takeFromBundle(bundle, icuLocale, locale);
@@ -238,22 +248,26 @@ int fieldValue(const Date& date, DateField field) {
     return field == DateField::Day ? date.day : field == DateField::Month ? date.month : date.year;
 }
 
-std::string fieldText(const PatternPart& part, const Date& date) {
-    std::string digits = std::to_string(fieldValue(date, part.field));
+std::u32string fieldText(const PatternPart& part, const Date& date) {
+    std::u32string digits = codepage::widen(std::to_string(fieldValue(date, part.field)));
     if (static_cast<int>(digits.size()) < part.width)
-        digits.insert(0, static_cast<size_t>(part.width) - digits.size(), '0');
+        digits.insert(0, static_cast<size_t>(part.width) - digits.size(), U'0');
     return digits;
 }
 
-std::string formatDate(const Date& date, const DateLocale& locale) {
-    std::string text;
+std::u32string formatDate(const Date& date, const DateLocale& locale) {
+    std::u32string text;
     for (const PatternPart& part : locale.shortDate)
         text += part.isField ? fieldText(part, date) : part.literal;
     return text;
 }
 
-std::string monthTitle(int year, int month, const DateLocale& locale) {
-    return locale.monthNames[static_cast<size_t>(month - 1)] + " " + std::to_string(year);
+std::u32string monthTitle(int year, int month, const DateLocale& locale) {
+    return locale.monthNames[static_cast<size_t>(month - 1)] + U" " + codepage::widen(std::to_string(year));
+}
+
+std::u32string todayLine(const Date& today, const DateLocale& locale) {
+    return locale.todayWord + U": " + formatDate(today, locale);
 }
 
 }  // namespace dates

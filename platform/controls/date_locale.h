@@ -1,7 +1,8 @@
 // What the date controls take from the user's locale: the short date
 // pattern, the names of months and weekdays, the first day of the week and
 // the word for today. ICU is asked once, on first use, and everything is kept
-// as Windows-1252 text, so no ICU object outlives the loading.
+// as code points in the locale's own letters, so no ICU object outlives the
+// loading.
 #pragma once
 
 #include <array>
@@ -19,24 +20,26 @@ enum class DateField { Day, Month, Year };
 struct PatternPart {
     bool isField = false;
     DateField field = DateField::Day;
-    int width = 1;        // pattern letters: "dd" pads the day to two digits
-    std::string literal;  // Windows-1252
+    int width = 1;  // pattern letters: "dd" pads the day to two digits
+    std::u32string literal;
 };
 
 struct DateLocale {
     // The short date with a four-digit year; always holds each field once.
     std::vector<PatternPart> shortDate;
-    std::array<std::string, 12> monthNames;
-    // Short weekday names, 0 = Sunday.
-    std::array<std::string, 7> weekdayNames;
+    std::array<std::u32string, 12> monthNames;
+    // Short weekday names, 0 = Sunday, and the narrowest ones the locale has
+    // ("S", "M"), for columns too narrow for the short ones.
+    std::array<std::u32string, 7> weekdayNames;
+    std::array<std::u32string, 7> narrowWeekdayNames;
     int firstDayOfWeek = 0;  // 0 = Sunday
-    std::string todayWord;
+    std::u32string todayWord;
 };
 
 // Parses an ICU date pattern ("dd.MM.yy") into parts, widening the year to
 // four digits. Gives nothing when the pattern needs more than a numeric day,
 // month and year, each exactly once.
-std::vector<PatternPart> parseDatePattern(std::string_view pattern);
+std::vector<PatternPart> parseDatePattern(std::u32string_view pattern);
 
 // The locale for an ICU locale name; "" is the root locale. Falls back to the
 // root pattern where the locale's own is not a plain numeric date.
@@ -53,9 +56,11 @@ const DateLocale& userDateLocale();
 // The number a field shows of a date, and the text it shows, padded to the
 // width of its pattern letters.
 int fieldValue(const Date& date, DateField field);
-std::string fieldText(const PatternPart& part, const Date& date);
-std::string formatDate(const Date& date, const DateLocale& locale);
+std::u32string fieldText(const PatternPart& part, const Date& date);
+std::u32string formatDate(const Date& date, const DateLocale& locale);
 // "Juni 2001".
-std::string monthTitle(int year, int month, const DateLocale& locale);
+std::u32string monthTitle(int year, int month, const DateLocale& locale);
+// "Heute: 15.12.2026".
+std::u32string todayLine(const Date& today, const DateLocale& locale);
 
 }  // namespace dates

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/codepage.h"
 #include "platform/gdi/gdi.h"
 
 namespace look {
@@ -23,10 +24,11 @@ void frame(HDC dc, const RECT& rect, COLORREF color) {
     gdi::bevelRing(target, area, color, color);
 }
 
-void text(HDC dc, RECT rect, std::string_view value, COLORREF color, UINT format) {
+void text(HDC dc, RECT rect, std::u32string_view value, COLORREF color, UINT format) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
-    DrawTextA(dc, value.data(), static_cast<int>(value.size()), &rect,
+    const std::wstring wide = codepage::toWide(value);
+    DrawTextW(dc, wide.data(), static_cast<int>(wide.size()), &rect,
               format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
@@ -36,14 +38,14 @@ void drawCalendarPage(HDC dc, const RECT& rect) {
     fill(dc, rect, gdi::systemColor(COLOR_WINDOW));
 }
 
-void drawCalendarTitle(HDC dc, const RECT& band, std::string_view title) {
+void drawCalendarTitle(HDC dc, const RECT& band, std::u32string_view title) {
     fill(dc, band, gdi::systemColor(COLOR_HIGHLIGHT));
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     text(dc, band, title, gdi::systemColor(COLOR_HIGHLIGHTTEXT), DT_CENTER);
     SelectObject(dc, old);
 }
 
-void drawWeekdayName(HDC dc, const RECT& cell, std::string_view name) {
+void drawWeekdayName(HDC dc, const RECT& cell, std::u32string_view name) {
     text(dc, cell, name, gdi::systemColor(COLOR_HIGHLIGHT), DT_CENTER);
 }
 
@@ -54,7 +56,7 @@ void drawWeekdayRule(HDC dc, int left, int right, int y) {
     gdi::fillBitmap(target, line, gdi::systemColor(COLOR_BTNSHADOW));
 }
 
-void drawCalendarDay(HDC dc, const RECT& cell, std::string_view number, DayState state) {
+void drawCalendarDay(HDC dc, const RECT& cell, std::u32string_view number, DayState state) {
     COLORREF ink = gdi::systemColor(has(state, DayState::OtherMonth) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
     if (has(state, DayState::Selected)) {
         fill(dc, cell, gdi::systemColor(COLOR_HIGHLIGHT));
@@ -67,7 +69,7 @@ void drawCalendarDay(HDC dc, const RECT& cell, std::string_view number, DayState
     if (has(state, DayState::Focused)) DrawFocusRect(dc, &cell);
 }
 
-void drawTodayLine(HDC dc, const RECT& line, std::string_view value) {
+void drawTodayLine(HDC dc, const RECT& line, std::u32string_view value) {
     const int markSize = std::min<int>(line.bottom - line.top - 4, 10);
     const int markTop = line.top + (line.bottom - line.top - markSize) / 2;
     frame(dc, RECT{line.left, markTop, line.left + markSize + 4, markTop + markSize}, kTodayRed);
@@ -83,7 +85,7 @@ void drawDateBox(HDC dc, RECT& rect, State state) {
     fill(dc, rect, gdi::systemColor(has(state, State::Disabled) ? COLOR_BTNFACE : COLOR_WINDOW));
 }
 
-void drawDateText(HDC dc, const RECT& piece, std::string_view value, bool highlighted, bool disabled) {
+void drawDateText(HDC dc, const RECT& piece, std::u32string_view value, bool highlighted, bool disabled) {
     COLORREF ink = gdi::systemColor(disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
     if (highlighted) {
         TEXTMETRICA metrics{};

@@ -30,18 +30,19 @@ constexpr bool has(DayState set, DayState flag) {
 // The white page of a calendar.
 void drawCalendarPage(HDC dc, const RECT& rect);
 // The dark band with the month and year in bold white.
-void drawCalendarTitle(HDC dc, const RECT& band, std::string_view title);
+void drawCalendarTitle(HDC dc, const RECT& band, std::u32string_view title);
 // A weekday name over its column, and the line under the row of names.
-void drawWeekdayName(HDC dc, const RECT& cell, std::string_view name);
+// Names are code points: the calendar shows the locale's own letters.
+void drawWeekdayName(HDC dc, const RECT& cell, std::u32string_view name);
 void drawWeekdayRule(HDC dc, int left, int right, int y);
-void drawCalendarDay(HDC dc, const RECT& cell, std::string_view number, DayState state);
+void drawCalendarDay(HDC dc, const RECT& cell, std::u32string_view number, DayState state);
 // The red today mark before the line with today's date.
-void drawTodayLine(HDC dc, const RECT& line, std::string_view text);
+void drawTodayLine(HDC dc, const RECT& line, std::u32string_view text);
 
 // The sunken white box of a date picker; the rect shrinks to its inside.
 void drawDateBox(HDC dc, RECT& rect, State state);
 // A piece of the date's text, vertically centred in its rectangle; the
 // focused field of a picker with the focus is highlighted.
-void drawDateText(HDC dc, const RECT& piece, std::string_view text, bool highlighted, bool disabled);
+void drawDateText(HDC dc, const RECT& piece, std::u32string_view text, bool highlighted, bool disabled);
 
 }  // namespace look

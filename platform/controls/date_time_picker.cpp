@@ -7,6 +7,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
 #include "platform/controls/drop_down.h"
+#include "platform/gdi/codepage.h"
 #include "platform/user/popup.h"
 
 namespace controls {
@@ -287,8 +288,9 @@ bool onSysKeyDown(HWND hwnd, PickerState& s, WPARAM key) {
 }
 
 bool isSeparator(char c) {
+    const char32_t character = codepage::toUnicode(static_cast<unsigned char>(c));
     for (const auto& part : locale().shortDate)
-        if (!part.isField && part.literal.find(c) != std::string::npos) return true;
+        if (!part.isField && part.literal.find(character) != std::u32string::npos) return true;
     return false;
 }
 
@@ -351,8 +353,8 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETDLGCODE:
             return dropDownDialogCode(s.dropDown != nullptr, lParam);
         case WM_GETTEXT:
-            // The window text is the date as shown.
-            return user::copyText(dates::formatDate(s.date, locale()), wParam,
+            // The window text is the date as shown, as the program reads it.
+            return user::copyText(codepage::narrow(dates::formatDate(s.date, locale())), wParam,
                                   reinterpret_cast<LPSTR>(lParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(dates::formatDate(s.date, locale()).size());
@@ -421,11 +423,12 @@ std::vector<PickerPiece> pickerPieces(HDC dc, const PickerState& state, int left
         if (!part.isField)
             piece.text = part.literal;
         else if (piece.field == static_cast<int>(state.field) && !state.typed.empty())
-            piece.text = state.typed;
+            piece.text = codepage::widen(state.typed);
         else
             piece.text = dates::fieldText(part, state.date);
+        const std::wstring wide = codepage::toWide(piece.text);
         SIZE size{0, 0};
-        GetTextExtentPoint32A(dc, piece.text.data(), static_cast<int>(piece.text.size()), &size);
+        GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
         piece.left = left;
         piece.right = left += size.cx;
         pieces.push_back(std::move(piece));

@@ -43,7 +43,7 @@ HFONT pickerFont(const PickerState& state);
 // A piece of the shown text: a field (numbered in pattern order) or the
 // literal text between fields (-1), and where it stands.
 struct PickerPiece {
-    std::string text;
+    std::u32string text;
     int field = -1;
     int left = 0;
     int right = 0;

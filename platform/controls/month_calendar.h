@@ -6,6 +6,10 @@
 // back the capture, which it holds as the window manager's pop-up while open.
 #pragma once
 
+#include <array>
+#include <string>
+
+#include "platform/controls/date_locale.h"
 #include "platform/controls/date_math.h"
 #include "platform/user/window_manager.h"
 
@@ -71,5 +75,11 @@ void paintCalendar(HWND hwnd, const CalendarState& state, HDC dc);
 // The size at which every part has its natural height and the widest title
 // fits between the buttons.
 RECT calendarMinimumRect(HWND hwnd, const CalendarState& state);
+
+// The weekday names over columns of that width in the font selected into
+// the device context: the short ones where every one fits, else the
+// narrowest ones the locale has, so a column never shows part of a name.
+const std::array<std::u32string, 7>& weekdayNamesFitting(HDC dc, const dates::DateLocale& locale,
+                                                         int columnWidth);
 
 }  // namespace controls

@@ -2,16 +2,21 @@
 // the look as a word computed here; colours and marks are the look's
 // business.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/controls/date_locale.h"
 #include "platform/controls/date_look.h"
 #include "platform/controls/month_calendar.h"
+#include "platform/gdi/codepage.h"
 
 namespace controls {
 namespace {
 
 using dates::Date;
+
+// Space between the widest name or number of a column and the next column.
+constexpr int kColumnSpacing = 10;
 
 look::DayState dayState(const CalendarState& s, const Date& date) {
     look::DayState state = look::DayState::None;
@@ -22,6 +27,13 @@ look::DayState dayState(const CalendarState& s, const Date& date) {
     }
     if (date == s.today) state |= look::DayState::Today;
     return state;
+}
+
+int textWidth(HDC dc, std::u32string_view text) {
+    const std::wstring wide = codepage::toWide(text);
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
+    return static_cast<int>(size.cx);
 }
 
 look::State monthButtonState(const CalendarState& s, CalendarPress button) {
@@ -50,47 +62,57 @@ void paintCalendar(HWND hwnd, const CalendarState& s, HDC dc) {
                           monthButtonState(s, CalendarPress::PreviousButton));
     look::drawArrowButton(dc, layout.nextButton, look::Direction::Right,
                           monthButtonState(s, CalendarPress::NextButton));
+    const RECT firstColumn = layout.cell(0);
+    const auto& weekdayNames = weekdayNamesFitting(dc, locale, firstColumn.right - firstColumn.left);
     for (int column = 0; column < 7; ++column) {
         RECT name = layout.cell(column);
         name.top = layout.weekdays.top;
         name.bottom = layout.ruleY;
         look::drawWeekdayName(dc, name,
-                              locale.weekdayNames[static_cast<size_t>((locale.firstDayOfWeek + column) % 7)]);
+                              weekdayNames[static_cast<size_t>((locale.firstDayOfWeek + column) % 7)]);
     }
     look::drawWeekdayRule(dc, layout.weekdays.left, layout.weekdays.right, layout.ruleY);
     for (int cell = 0; cell < CalendarLayout::kCells; ++cell) {
         Date date;
         if (calendarCellDate(s.selected, cell, date))
-            look::drawCalendarDay(dc, layout.cell(cell), std::to_string(date.day), dayState(s, date));
+            look::drawCalendarDay(dc, layout.cell(cell), codepage::widen(std::to_string(date.day)),
+                                  dayState(s, date));
     }
-    look::drawTodayLine(dc, layout.todayLine, locale.todayWord + ": " + dates::formatDate(s.today, locale));
+    look::drawTodayLine(dc, layout.todayLine, dates::todayLine(s.today, locale));
 
     SelectObject(dc, oldFont);
+}
+
+const std::array<std::u32string, 7>& weekdayNamesFitting(HDC dc, const dates::DateLocale& locale,
+                                                         int columnWidth) {
+    for (const std::u32string& name : locale.weekdayNames)
+        if (textWidth(dc, name) > columnWidth) return locale.narrowWeekdayNames;
+    return locale.weekdayNames;
 }
 
 RECT calendarMinimumRect(HWND hwnd, const CalendarState& s) {
     const dates::DateLocale& locale = dates::userDateLocale();
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, calendarFont(s));
-    auto width = [&](const std::string& text) {
-        SIZE size{0, 0};
-        GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-        return static_cast<int>(size.cx);
-    };
-    int cell = width("30");
-    for (const std::string& name : locale.weekdayNames) cell = std::max(cell, width(name));
+    auto width = [&](std::u32string_view text) { return textWidth(dc, text); };
+    // A column as wide as two digits and its spacing holds the short names
+    // of most locales; where they are longer, the narrow ones keep the
+    // calendar its classic size.
+    int cell = width(U"30");
+    for (const std::u32string& name : weekdayNamesFitting(dc, locale, cell + kColumnSpacing))
+        cell = std::max(cell, width(name));
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     int title = 0;
     for (int month = 1; month <= 12; ++month)
         title = std::max(title, width(dates::monthTitle(2000, month, locale)));
-    const int today = width(locale.todayWord + ": " + dates::formatDate(Date{2000, 12, 28}, locale));
+    const int today = width(dates::todayLine(Date{2000, 12, 28}, locale));
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     RECT probe{0, 0, 1000, 1000};
     const CalendarLayout natural = layoutCalendar(probe, s.lineHeight);
     const int buttons = (natural.previousButton.right - natural.previousButton.left) * 2 + 16;
     const int margins = natural.grid.left * 2;
-    const int w = std::max({(cell + 10) * 7 + margins, title + buttons, today + 24 + margins});
+    const int w = std::max({(cell + kColumnSpacing) * 7 + margins, title + buttons, today + 24 + margins});
     const int h = (natural.title.bottom - natural.title.top) +
                   (natural.weekdays.bottom - natural.weekdays.top) + 6 * s.lineHeight +
                   (natural.todayLine.bottom - natural.todayLine.top);

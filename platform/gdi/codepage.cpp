@@ -18,19 +18,7 @@ constexpr std::array<char32_t, 32> kHighControls = {
 
 constexpr char kReplacement = '?';
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Every character of the code page lies in the basic plane.
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+constexpr char32_t kUnicodeReplacement = 0xFFFD;
 
 struct Decoded {
     char32_t character;  // meaningless when !valid
@@ -81,6 +69,25 @@ Decoded decodeOne(std::string_view s, size_t at) {
 
 }  // namespace
 
+void appendUtf8(std::string& out, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kUnicodeReplacement;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 char32_t toUnicode(unsigned char byte) {
     if (byte >= 0x80 && byte < 0xA0) return kHighControls[byte - 0x80];
     return byte;
@@ -110,6 +117,46 @@ std::string fromUtf8(std::string_view utf8) {
         at += d.length;
     }
     return out;
+}
+
+std::u32string widen(std::string_view cp1252) {
+    std::u32string out;
+    out.reserve(cp1252.size());
+    for (char c : cp1252) out += toUnicode(static_cast<unsigned char>(c));
+    return out;
+}
+
+std::string narrow(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) out += fromUnicode(c);
+    return out;
+}
+
+std::string unicodeToUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) appendUtf8(out, c);
+    return out;
+}
+
+std::u32string utf8ToUnicode(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (size_t at = 0; at < utf8.size();) {
+        const Decoded d = decodeOne(utf8, at);
+        out += d.valid ? d.character : kUnicodeReplacement;
+        at += d.length;
+    }
+    return out;
+}
+
+std::wstring toWide(std::u32string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+std::u32string fromWide(std::wstring_view text) {
+    return std::u32string(text.begin(), text.end());
 }
 
 }  // namespace codepage

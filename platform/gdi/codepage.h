@@ -1,6 +1,8 @@
 // Conversion between the Windows-1252 code page, in which the program keeps
-// all of its texts, and Unicode, which fonts, the keyboard, the clipboard and
-// the terminal speak. Conversions happen only at those edges.
+// all of its texts, and Unicode, in which the window system keeps them and
+// which fonts, the keyboard, the clipboard and the terminal speak. The
+// program's texts are converted where they cross into the window system (the
+// "A" functions and messages), and UTF-8 where text leaves the process.
 #pragma once
 
 #include <string>
@@ -24,5 +26,24 @@ std::string toUtf8(std::string_view cp1252);
 // part of the input (a stray continuation byte, a truncated sequence, an
 // overlong form, a surrogate, a value beyond U+10FFFF).
 std::string fromUtf8(std::string_view utf8);
+
+// Whole texts between the code page and code points; narrowing turns every
+// character outside the code page into '?'.
+std::u32string widen(std::string_view cp1252);
+std::string narrow(std::u32string_view text);
+
+// Code points to UTF-8 and back. Malformed parts of the UTF-8 become U+FFFD,
+// one for each, and so do surrogates and values beyond U+10FFFF on the way
+// out.
+std::string unicodeToUtf8(std::u32string_view text);
+std::u32string utf8ToUnicode(std::string_view utf8);
+
+// The window system's wide texts: wchar_t is 32 bits here and holds code
+// points, but is a type of its own, so texts are copied between the two.
+std::wstring toWide(std::u32string_view text);
+std::u32string fromWide(std::wstring_view text);
+
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t character);
 
 }  // namespace codepage

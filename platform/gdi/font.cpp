@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/gdi/codepage.h"
+#include "platform/gdi/fallback_fonts.h"
 #include "platform/winapi.h"
 
 namespace gdi {
@@ -73,10 +74,14 @@ using ConfigHandle = std::unique_ptr<FcConfig, ConfigDeleter>;
 // fontconfig's configuration, read on first use only: the fallback path is
 // the only one that pays for it. Owning it, rather than using fontconfig's
 // implicit global one, lets it be released at exit.
+}  // namespace
+
 FcConfig* fontconfig() {
     static const ConfigHandle config(FcInitLoadConfigAndFonts());
     return config.get();
 }
+
+namespace {
 
 // FreeType allocates through the C library, as it does when it sets itself up.
 void* allocate(FT_Memory, long size) {
@@ -224,20 +229,44 @@ void FontFace::takeMetricsFromPixelSize() {
     m_maxCharWidth = m_pixelSize;
 }
 
-const Glyph& FontFace::glyph(char cp1252) {
-    auto& slot = m_glyphs[static_cast<unsigned char>(cp1252)];
-    if (!slot) slot = render(cp1252);
-    return *slot;
+const Glyph& FontFace::glyph(char32_t character) {
+    if (character < m_glyphs.size()) {
+        auto& slot = m_glyphs[character];
+        if (!slot) slot = render(character);
+        return *slot;
+    }
+    auto found = m_otherGlyphs.find(character);
+    if (found == m_otherGlyphs.end()) found = m_otherGlyphs.emplace(character, render(character)).first;
+    return found->second;
 }
 
-Glyph FontFace::render(char cp1252) const {
+bool FontFace::covers(char32_t character) const {
+    return m_face && FT_Get_Char_Index(m_face.get(), character) != 0;
+}
+
+std::string FontFace::familyName() const {
+    return m_face && m_face->family_name ? m_face->family_name : "";
+}
+
+// A character this face lacks comes from the first fallback face that has
+// it; what no face has is drawn as this face's box for a missing glyph.
+// Control characters never look further: they have no glyph anywhere, and
+// the search would load fontconfig for nothing.
+Glyph FontFace::render(char32_t character) {
+    if (isInvisibleFormatCharacter(character)) return Glyph{};
+    if (m_face && !covers(character) && !isControlCharacter(character))
+        if (FontFace* fallback = fallbackFace(character, m_pixelSize, m_bold))
+            return fallback->glyph(character);
+    return renderOwn(character);
+}
+
+Glyph FontFace::renderOwn(char32_t character) const {
     Glyph glyph;
     if (!m_face) {
         glyph.advance = (m_pixelSize + 1) / 2;
         return glyph;
     }
-    const FT_UInt index =
-        FT_Get_Char_Index(m_face.get(), codepage::toUnicode(static_cast<unsigned char>(cp1252)));
+    const FT_UInt index = FT_Get_Char_Index(m_face.get(), character);
     if (FT_Load_Glyph(m_face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
     FT_GlyphSlot slot = m_face->glyph;
     if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
@@ -252,6 +281,12 @@ Glyph FontFace::render(char cp1252) const {
 int FontFace::textWidth(std::string_view cp1252) {
     int width = 0;
     for (char c : cp1252) width += advance(c);
+    return width;
+}
+
+int FontFace::textWidth(std::u32string_view text) {
+    int width = 0;
+    for (char32_t c : text) width += advance(c);
     return width;
 }
 

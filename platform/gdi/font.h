@@ -1,7 +1,9 @@
 // The fonts text is drawn with: one FreeType face at one pixel size per stock
 // font, rendered in monochrome with full hinting for the crisp classic look
 // and for pixels that are the same on every machine. Glyphs are rendered the
-// first time they are used, never a whole code page up front.
+// first time they are used, never a whole code page up front. A character
+// the face lacks is taken from a fallback face (fallback_fonts.h), so every
+// script the machine has a font for is drawn.
 #pragma once
 
 #include <array>
@@ -10,8 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/gdi/codepage.h"
 #include "platform/gdi/scale.h"
 
 struct FT_LibraryRec_;
@@ -56,10 +60,20 @@ public:
     // average character width; tab stops and dialog units build on it.
     int averageCharWidth() { return advance('x'); }
 
-    // The glyph for a Windows-1252 character, rendered on first use.
-    const Glyph& glyph(char cp1252);
+    // The glyph for a character, rendered on first use: from this face, from
+    // a fallback face when this one lacks it, or empty for a format
+    // character (a direction mark, a joiner), which is never drawn.
+    const Glyph& glyph(char32_t character);
+    const Glyph& glyph(char cp1252) { return glyph(codepage::toUnicode(static_cast<unsigned char>(cp1252))); }
+    int advance(char32_t character) { return glyph(character).advance; }
     int advance(char cp1252) { return glyph(cp1252).advance; }
     int textWidth(std::string_view cp1252);
+    int textWidth(std::u32string_view text);
+
+    // Whether the face itself has a glyph for the character.
+    bool covers(char32_t character) const;
+    // The family the face's file names, or "" when no face could be opened.
+    std::string familyName() const;
 
     // Lets faces opened from now on be of any format FreeType knows,
     // whatever modules useFontModules named.
@@ -79,7 +93,8 @@ private:
     void open(const std::string& path);
     void takeMetricsFromFace();
     void takeMetricsFromPixelSize();
-    Glyph render(char cp1252) const;
+    Glyph render(char32_t character);
+    Glyph renderOwn(char32_t character) const;
 
     // Declared in the order they are needed, so that each outlives what is
     // made from it: the library, the file the face reads, the face.
@@ -91,7 +106,10 @@ private:
     int m_ascent = 0;
     int m_descent = 0;
     int m_maxCharWidth = 0;
+    // The first 256 code points, where nearly all text lies, by index; the
+    // rest by lookup.
     std::array<std::optional<Glyph>, 256> m_glyphs;
+    std::unordered_map<char32_t, Glyph> m_otherGlyphs;
 };
 
 // Sets up the font engine with some of FreeType's modules. By default it

@@ -1,14 +1,16 @@
-// Text output: TextOutA, DrawTextA and the measuring functions. DrawTextA
-// works in three steps: the text becomes lines (line breaks, mnemonic
-// prefixes, word wrapping), the lines are placed in the rectangle, and each
-// line is drawn like TextOutA draws, in the font, colours and background mode
-// of the device context.
+// Text output: TextOutW, DrawTextW and the measuring functions, over code
+// points; the "A" functions widen the program's Windows-1252 text and call
+// them. DrawTextW works in three steps: the text becomes lines (line breaks,
+// mnemonic prefixes, word wrapping), the lines are placed in the rectangle,
+// and each line is drawn like TextOutW draws, in the font, colours and
+// background mode of the device context.
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
 
@@ -33,6 +35,12 @@ std::string_view textOf(LPCSTR text, int length) {
     return length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
 }
 
+std::u32string textOf(LPCWSTR text, int length) {
+    if (!text) return {};
+    return codepage::fromWide(length < 0 ? std::wstring_view(text)
+                                         : std::wstring_view(text, static_cast<size_t>(length)));
+}
+
 // Copies the ink of one glyph in one colour, clipped to the device context;
 // the pen and the baseline are in bitmap pixels.
 void drawGlyph(DeviceContext& dc, const Glyph& glyph, int penX, int baselineY, uint32_t pixel) {
@@ -54,7 +62,7 @@ void drawGlyph(DeviceContext& dc, const Glyph& glyph, int penX, int baselineY, u
 // One line of DrawTextA output: the characters to show, after prefixes have
 // been resolved, and which of them carry the mnemonic underline.
 struct Line {
-    std::string text;
+    std::u32string text;
     std::vector<size_t> underlined;
     int width = 0;  // in pixels, once the line is final
 };
@@ -67,18 +75,18 @@ public:
         : m_face(face), m_tabWidth(expandTabs ? kTabStopChars * face.averageCharWidth() : 0) {}
 
     // Whether the character is a jump to the next tab stop rather than a glyph.
-    bool expands(char c) const { return c == '\t' && m_tabWidth > 0; }
+    bool expands(char32_t c) const { return c == U'\t' && m_tabWidth > 0; }
 
     // Where the pen stands after the character, for a pen at x relative to
     // the start of the line.
-    int step(int x, char c) const {
+    int step(int x, char32_t c) const {
         if (expands(c)) return (x / m_tabWidth + 1) * m_tabWidth;
         return x + m_face.advance(c);
     }
 
-    int width(std::string_view text) const {
+    int width(std::u32string_view text) const {
         int x = 0;
-        for (char c : text) x = step(x, c);
+        for (char32_t c : text) x = step(x, c);
         return x;
     }
 
@@ -104,7 +112,7 @@ void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& l
     const int bitmapBaseline = toBitmapY(dc.state, baseline);
     int penX = 0;
     for (size_t i = 0; i < line.text.size(); ++i) {
-        const char c = line.text[i];
+        const char32_t c = line.text[i];
         const int next = ruler.step(penX, c);
         const int cellLeft = toBitmapX(dc.state, x + penX), cellRight = toBitmapX(dc.state, x + next);
         if (!ruler.expands(c)) {
@@ -125,17 +133,17 @@ void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& l
 
 // "&x" shows x underlined and "&&" shows a single "&". A lone "&" at the
 // end has nothing to mark and is shown as it is.
-Line resolvePrefixes(std::string_view text, bool prefixes) {
+Line resolvePrefixes(std::u32string_view text, bool prefixes) {
     Line line;
     if (!prefixes) {
-        line.text = std::string(text);
+        line.text = std::u32string(text);
         return line;
     }
     line.text.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
+        if (text[i] == U'&' && i + 1 < text.size()) {
             ++i;
-            if (text[i] != '&') line.underlined.push_back(line.text.size());
+            if (text[i] != U'&') line.underlined.push_back(line.text.size());
         }
         line.text += text[i];
     }
@@ -144,42 +152,42 @@ Line resolvePrefixes(std::string_view text, bool prefixes) {
 
 // Splits at CR LF, LF or a lone CR. A break at the very end ends the last
 // line without starting another.
-std::vector<std::string_view> splitParagraphs(std::string_view text) {
-    std::vector<std::string_view> paragraphs;
+std::vector<std::u32string_view> splitParagraphs(std::u32string_view text) {
+    std::vector<std::u32string_view> paragraphs;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
+        if (text[i] != U'\r' && text[i] != U'\n') continue;
         paragraphs.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
         start = i + 1;
     }
     if (start < text.size() || paragraphs.empty()) paragraphs.push_back(text.substr(start));
     return paragraphs;
 }
 
-bool isBreakSpace(char c) {
-    return c == ' ' || c == '\t';
+bool isBreakSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
 }
 
 // The end of the longest run of whole words from `start` that fits in
 // maxWidth. A first word that is wider than the line still makes up the line
 // on its own, as the classic wrap does: it is clipped, never split. When only
 // spaces are left, they all belong to the line.
-size_t fitWords(const Ruler& ruler, std::string_view text, size_t start, int maxWidth) {
+size_t fitWords(const Ruler& ruler, std::u32string_view text, size_t start, int maxWidth) {
     int x = 0;
-    size_t fitted = std::string_view::npos;
+    size_t fitted = std::u32string_view::npos;
     size_t at = start;
     while (at < text.size()) {
         while (at < text.size() && isBreakSpace(text[at])) x = ruler.step(x, text[at++]);
         if (at == text.size()) break;
         size_t wordEnd = at;
         while (wordEnd < text.size() && !isBreakSpace(text[wordEnd])) x = ruler.step(x, text[wordEnd++]);
-        if (x > maxWidth && fitted != std::string_view::npos) break;
+        if (x > maxWidth && fitted != std::u32string_view::npos) break;
         fitted = wordEnd;
         if (x > maxWidth) break;
         at = wordEnd;
     }
-    return fitted == std::string_view::npos ? text.size() : fitted;
+    return fitted == std::u32string_view::npos ? text.size() : fitted;
 }
 
 Line slice(const Line& line, size_t begin, size_t end) {
@@ -192,7 +200,7 @@ Line slice(const Line& line, size_t begin, size_t end) {
 // Breaks a paragraph at spaces; the spaces at a break are shown on neither
 // line.
 void wrapInto(std::vector<Line>& lines, const Ruler& ruler, const Line& paragraph, int maxWidth) {
-    const std::string_view text = paragraph.text;
+    const std::u32string_view text = paragraph.text;
     size_t start = 0;
     do {
         const size_t end = fitWords(ruler, text, start, maxWidth);
@@ -205,19 +213,19 @@ void wrapInto(std::vector<Line>& lines, const Ruler& ruler, const Line& paragrap
 // Shortens a line that is too wide so that it ends in "..." within maxWidth.
 void endWithEllipsis(Line& line, const Ruler& ruler, int maxWidth) {
     if (ruler.width(line.text) <= maxWidth) return;
-    const int dotsWidth = ruler.width("...");
+    const int dotsWidth = ruler.width(U"...");
     while (!line.text.empty() && ruler.width(line.text) + dotsWidth > maxWidth) line.text.pop_back();
     std::erase_if(line.underlined, [&](size_t index) { return index >= line.text.size(); });
-    line.text += "...";
+    line.text += U"...";
 }
 
-std::vector<Line> layOutLines(std::string_view text, UINT format, const Ruler& ruler, int maxWidth) {
+std::vector<Line> layOutLines(std::u32string_view text, UINT format, const Ruler& ruler, int maxWidth) {
     const bool prefixes = !(format & DT_NOPREFIX);
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
         lines.push_back(resolvePrefixes(text, prefixes));
     } else {
-        for (std::string_view paragraph : splitParagraphs(text)) {
+        for (std::u32string_view paragraph : splitParagraphs(text)) {
             Line resolved = resolvePrefixes(paragraph, prefixes);
             if (format & DT_WORDBREAK)
                 wrapInto(lines, ruler, resolved, maxWidth);
@@ -263,22 +271,23 @@ private:
 }  // namespace
 }  // namespace gdi
 
-BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
-    if (!handle || length < 0 || (!text && length > 0)) return FALSE;
-    auto& dc = *gdi::fromHandle(handle);
-    const gdi::Ruler ruler(gdi::selectedFace(dc), false);
-    gdi::Line line{std::string(text ? text : "", static_cast<size_t>(length)), {}};
+namespace gdi {
+namespace {
+
+BOOL textOut(HDC handle, int x, int y, std::u32string text) {
+    auto& dc = *fromHandle(handle);
+    const Ruler ruler(selectedFace(dc), false);
+    Line line{std::move(text), {}};
     line.width = ruler.width(line.text);
-    gdi::drawLine(dc, ruler, x, y, line);
+    drawLine(dc, ruler, x, y, line);
     return TRUE;
 }
 
-int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
-    if (!handle || !rect) return 0;
-    auto& dc = *gdi::fromHandle(handle);
-    const gdi::Ruler ruler(gdi::selectedFace(dc), (format & DT_EXPANDTABS) != 0);
+int drawText(HDC handle, std::u32string_view text, RECT* rect, UINT format) {
+    auto& dc = *fromHandle(handle);
+    const Ruler ruler(selectedFace(dc), (format & DT_EXPANDTABS) != 0);
     const int lineHeight = ruler.face().height();
-    const auto lines = gdi::layOutLines(gdi::textOf(text, length), format, ruler, rect->right - rect->left);
+    const auto lines = layOutLines(text, format, ruler, rect->right - rect->left);
     const int height = static_cast<int>(lines.size()) * lineHeight;
 
     if (format & DT_CALCRECT) {
@@ -289,23 +298,55 @@ int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
         return height;
     }
 
-    std::optional<gdi::ClipScope> clip;
+    std::optional<ClipScope> clip;
     if (!(format & DT_NOCLIP)) clip.emplace(dc, *rect);
-    const int top = gdi::textTop(*rect, height, format);
+    const int top = textTop(*rect, height, format);
     int y = top;
     for (const auto& line : lines) {
-        gdi::drawLine(dc, ruler, gdi::lineLeft(*rect, line.width, format), y, line);
+        drawLine(dc, ruler, lineLeft(*rect, line.width, format), y, line);
         y += lineHeight;
     }
     return (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)) ? y - rect->top : height;
 }
 
-BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE* size) {
-    if (!handle || !size || length < 0 || (!text && length > 0)) return FALSE;
-    gdi::FontFace& face = gdi::selectedFace(*gdi::fromHandle(handle));
-    size->cx = face.textWidth(gdi::textOf(text, length));
+BOOL textExtent(HDC handle, std::u32string_view text, SIZE* size) {
+    FontFace& face = selectedFace(*fromHandle(handle));
+    size->cx = face.textWidth(text);
     size->cy = face.height();
     return TRUE;
+}
+
+}  // namespace
+}  // namespace gdi
+
+BOOL TextOutW(HDC handle, int x, int y, LPCWSTR text, int length) {
+    if (!handle || length < 0 || (!text && length > 0)) return FALSE;
+    return gdi::textOut(handle, x, y, gdi::textOf(text, length));
+}
+
+BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
+    if (!handle || length < 0 || (!text && length > 0)) return FALSE;
+    return gdi::textOut(handle, x, y, codepage::widen(gdi::textOf(text, length)));
+}
+
+int DrawTextW(HDC handle, LPCWSTR text, int length, RECT* rect, UINT format) {
+    if (!handle || !rect) return 0;
+    return gdi::drawText(handle, gdi::textOf(text, length), rect, format);
+}
+
+int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
+    if (!handle || !rect) return 0;
+    return gdi::drawText(handle, codepage::widen(gdi::textOf(text, length)), rect, format);
+}
+
+BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int length, SIZE* size) {
+    if (!handle || !size || length < 0 || (!text && length > 0)) return FALSE;
+    return gdi::textExtent(handle, gdi::textOf(text, length), size);
+}
+
+BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, SIZE* size) {
+    if (!handle || !size || length < 0 || (!text && length > 0)) return FALSE;
+    return gdi::textExtent(handle, codepage::widen(gdi::textOf(text, length)), size);
 }
 
 BOOL GetTextMetricsA(HDC handle, TEXTMETRICA* metrics) {

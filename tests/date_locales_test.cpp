@@ -1,0 +1,99 @@
+// The date controls in the user's own letters: names, the word for today and
+// the short date of locales in many scripts, as code points, and the
+// calendar's columns and title holding them at the gallery's size.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/controls/date_locale.h"
+#include "platform/controls/month_calendar.h"
+#include "platform/gdi/codepage.h"
+#include "tests/canvas.h"
+
+namespace {
+
+using dates::Date;
+
+std::string utf8(std::u32string_view text) {
+    return codepage::unicodeToUtf8(text);
+}
+
+struct LocaleCase {
+    const char* locale;
+    const char* october;   // stand-alone, as the calendar's title shows it
+    const char* weekdays;  // short, Sunday first, separated by "|"
+    const char* today;
+    const char* shortDate;  // of 2026-12-15
+    int firstDay;           // 0 = Sunday
+};
+
+const LocaleCase kLocales[] = {
+    {"de_DE", "Oktober", "So|Mo|Di|Mi|Do|Fr|Sa", "Heute", "15.12.2026", 1},
+    {"en_US", "October", "Su|Mo|Tu|We|Th|Fr|Sa", "Today", "12/15/2026", 0},
+    {"pl_PL", "październik", "nie|pon|wto|śro|czw|pią|sob", "Dzisiaj", "15.12.2026", 1},
+    {"cs_CZ", "říjen", "ne|po|út|st|čt|pá|so", "Dnes", "15.12.2026", 1},
+    {"tr_TR", "Ekim", "Pa|Pt|Sa|Ça|Pe|Cu|Ct", "Bugün", "15.12.2026", 1},
+    {"ru_RU", "октябрь", "вс|пн|вт|ср|чт|пт|сб", "Сегодня", "15.12.2026", 1},
+    {"el_GR", "Οκτώβριος", "Κυ|Δε|Τρ|Τε|Πέ|Πα|Σά", "Σήμερα", "15/12/2026", 1},
+    {"ja_JP", "10月", "日|月|火|水|木|金|土", "今日", "2026/12/15", 0},
+    {"zh_CN", "十月", "周日|周一|周二|周三|周四|周五|周六", "今天", "2026/12/15", 1},
+    {"ar_EG", "أكتوبر", "أحد|إثنين|ثلاثاء|أربعاء|خميس|جمعة|سبت", "اليوم", "15\u200F/12\u200F/2026", 6},
+    {"he_IL", "אוקטובר", "א׳|ב׳|ג׳|ד׳|ה׳|ו׳|ש׳", "היום", "15.12.2026", 0},
+    {"th_TH", "ตุลาคม", "อา|จ|อ|พ|พฤ|ศ|ส", "วันนี้", "15/12/2026", 0},
+    {"fa_IR", "اکتبر", "۱ش|۲ش|۳ش|۴ش|۵ش|ج|ش", "امروز", "2026/12/15", 6},
+};
+
+std::string joined(const std::array<std::u32string, 7>& names) {
+    std::string out;
+    for (const auto& name : names) out += (out.empty() ? "" : "|") + utf8(name);
+    return out;
+}
+
+TEST(DateLocales, NamesTodayAndShortDateInTheLocalesOwnLetters) {
+    for (const auto& c : kLocales) {
+        const dates::DateLocale locale = dates::loadDateLocale(c.locale);
+        EXPECT_EQ(utf8(locale.monthNames[9]), c.october) << c.locale;
+        EXPECT_EQ(joined(locale.weekdayNames), c.weekdays) << c.locale;
+        EXPECT_EQ(utf8(locale.todayWord), c.today) << c.locale;
+        EXPECT_EQ(utf8(dates::formatDate(Date{2026, 12, 15}, locale)), c.shortDate) << c.locale;
+        EXPECT_EQ(locale.firstDayOfWeek, c.firstDay) << c.locale;
+    }
+}
+
+int widthOf(HDC dc, std::u32string_view text) {
+    const std::wstring wide = codepage::toWide(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
+    return size.cx;
+}
+
+// The gallery's calendar is 220 by 120 pixels in the dialog font.
+TEST(DateLocales, TheGallerysCalendarHoldsEveryNameInItsColumnsAndTitle) {
+    Canvas canvas(240, 40);
+    HDC dc = canvas.dc();
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    const controls::CalendarLayout layout = controls::layoutCalendar(RECT{0, 0, 220, 120}, metrics.tmHeight);
+    const RECT column = layout.cell(0);
+    const int columnWidth = column.right - column.left;
+    const int titleRoom = layout.nextButton.left - layout.previousButton.right;
+    for (const auto& c : kLocales) {
+        const dates::DateLocale locale = dates::loadDateLocale(c.locale);
+        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        for (const auto& name : controls::weekdayNamesFitting(dc, locale, columnWidth))
+            EXPECT_LE(widthOf(dc, name), columnWidth) << c.locale << " " << utf8(name);
+        EXPECT_LE(widthOf(dc, dates::todayLine(Date{2026, 12, 28}, locale)), layout.todayLine.right - 20)
+            << c.locale;
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        for (int month = 1; month <= 12; ++month)
+            EXPECT_LE(widthOf(dc, dates::monthTitle(2026, month, locale)), titleRoom)
+                << c.locale << " " << month;
+    }
+    // Where the short names fit they are kept.
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    EXPECT_EQ(joined(controls::weekdayNamesFitting(dc, dates::loadDateLocale("de_DE"), columnWidth)),
+              "So|Mo|Di|Mi|Do|Fr|Sa");
+}
+
+}  // namespace
