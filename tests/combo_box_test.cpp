@@ -104,8 +104,7 @@ TEST(ComboBoxInTheGallery, TheOpenListCoversTheListBoxAndTakesTheClick) {
     // list box's first entry.
     const int y = g.field.bottom + 1 + (g.rows - 1) * g.row + g.row / 2;
     ASSERT_GT(y, listBox.top + 1);
-    const auto run =
-        runGallery("click " + g.fieldPoint() + "\nclick " + point(300, y) + "\ndump\n");
+    const auto run = runGallery("click " + g.fieldPoint() + "\nclick " + point(300, y) + "\ndump\n");
     EXPECT_EQ(field(dumpLine(run.out, 21), "cursel="), std::to_string(g.rows - 1));
     EXPECT_EQ(field(dumpLine(run.out, 22), "sel="), "");
     EXPECT_EQ(dumpLine(run.out, 22).find(" focus"), std::string::npos);
@@ -163,7 +162,7 @@ protected:
 
     // The dropped list: the one top-level window besides the frame.
     HWND droppedList() {
-        for (HWND top : user::wm().topLevelWindows())
+        for (HWND top : m_windowManager.topLevelWindows())
             if (top != m_frame) return top;
         return nullptr;
     }
@@ -364,7 +363,7 @@ TEST_F(ComboBoxTest, DestroyingTheComboOrItsWindowWhileOpenLeavesNoWindowBehind)
     pump();
     EXPECT_FALSE(IsWindow(list));
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(user::wm().topLevelWindows(), std::vector<HWND>{m_frame});
+    EXPECT_EQ(m_windowManager.topLevelWindows(), std::vector<HWND>{m_frame});
 
     combo = makeCombo();
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
@@ -372,7 +371,7 @@ TEST_F(ComboBoxTest, DestroyingTheComboOrItsWindowWhileOpenLeavesNoWindowBehind)
     DestroyWindow(m_frame);
     pump();
     EXPECT_FALSE(IsWindow(list));
-    EXPECT_TRUE(user::wm().topLevelWindows().empty());
+    EXPECT_TRUE(m_windowManager.topLevelWindows().empty());
 }
 
 TEST_F(ComboBoxTest, OpenListIsDrawnOverWhatLiesBelowAndPresentedInOneFrame) {

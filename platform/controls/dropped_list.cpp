@@ -11,7 +11,7 @@ namespace {
 constexpr char kClassName[] = "ComboLBox";
 
 DroppedListState& state(HWND list) {
-    return *user::controlData<DroppedListState>(list);
+    return user::controlState<DroppedListState>(list);
 }
 
 RECT clientOf(HWND hwnd) {
@@ -158,7 +158,7 @@ LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 const ComboBoxState& comboOf(const DroppedListState& s) {
-    return *user::controlData<ComboBoxState>(s.combo);
+    return user::controlState<ComboBoxState>(s.combo);
 }
 
 void registerDroppedListClass() {
@@ -209,7 +209,7 @@ void refreshDroppedList(HWND list) {
     const ComboBoxState& combo = comboOf(*s);
     if (s->highlight >= combo.entries.count()) s->highlight = combo.entries.count() - 1;
     layOut(list, *s, visibleRows(list, combo.rowHeight));
-    user::wm().invalidateFrame(list);
+    user::redrawFrame(list);
     InvalidateRect(list, nullptr, FALSE);
 }
 

@@ -46,10 +46,6 @@ bool isBreakAt(const EditState& s, size_t pos) {
            s.buffer.at(pos + 1) == '\n';
 }
 
-bool hasDisplay() {
-    return user::wm().hasDisplay();
-}
-
 POINT pointOf(LPARAM lParam) {
     return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
@@ -137,8 +133,9 @@ void select(HWND hwnd, EditState& s, size_t anchor, size_t caret) {
 // Text the user selected becomes the PRIMARY selection, as on every X11
 // desktop, so that a middle click anywhere pastes it.
 void offerPrimary(const EditState& s) {
-    if (!hasSelection(s) || !hasDisplay()) return;
-    user::wm().display().writePrimarySelection(
+    if (!hasSelection(s)) return;
+    user::writeSelectionText(
+        user::Selection::Primary,
         toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
 }
 
@@ -290,8 +287,9 @@ bool undo(HWND hwnd, EditState& s) {
 // --- Clipboard ---
 
 void copy(const EditState& s) {
-    if (!hasSelection(s) || !hasDisplay()) return;
-    user::wm().display().writeClipboard(
+    if (!hasSelection(s)) return;
+    user::writeSelectionText(
+        user::Selection::Clipboard,
         toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
 }
 
@@ -311,7 +309,7 @@ std::string fromOutside(const EditState& s, std::string_view utf8) {
 
 void paste(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd)) return;
-    std::optional<std::string> clipboard = hasDisplay() ? user::wm().display().readClipboard() : std::nullopt;
+    std::optional<std::string> clipboard = user::readSelectionText(user::Selection::Clipboard);
     if (!clipboard) {
         MessageBeep(0);
         return;
@@ -322,8 +320,7 @@ void paste(HWND hwnd, EditState& s) {
 // The middle button pastes the PRIMARY selection where it is clicked.
 void pasteAt(HWND hwnd, EditState& s, POINT point) {
     if (isReadOnly(hwnd)) return;
-    std::optional<std::string> primary =
-        hasDisplay() ? user::wm().display().readPrimarySelection() : std::nullopt;
+    std::optional<std::string> primary = user::readSelectionText(user::Selection::Primary);
     if (!s.focused) SetFocus(hwnd);
     const size_t pos = positionAt(hwnd, s, point);
     select(hwnd, s, pos, pos);

@@ -11,7 +11,7 @@
 
 #include "platform/controls/edit_buffer.h"
 #include "platform/controls/standard_scroll_bars.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace gdi {
 class FontFace;

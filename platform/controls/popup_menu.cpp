@@ -6,7 +6,7 @@
 #include "platform/controls/drop_down.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/look.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 namespace {

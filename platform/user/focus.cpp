@@ -1,5 +1,5 @@
 // Keyboard focus and mouse capture.
-#include "platform/user/window_manager.h"
+#include "platform/user/internal/window_manager_state.h"
 
 using user::wm;
 

@@ -1,10 +1,9 @@
 // Window classes and the window tree: creation, destruction, geometry,
 // visibility, enabling and window text.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gdi/codepage.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/internal/window_manager_state.h"
 
 namespace user {
 namespace {
@@ -29,7 +28,7 @@ bool isTopLevel(const Window& w) {
 }
 
 void syncDisplayTitle(const Window& w) {
-    if (w.handle == wm().mainWindow() && wm().hasDisplay()) wm().display().setTitle(codepage::toUtf8(w.text));
+    if (w.handle == wm().mainWindow()) wm().display().setTitle(codepage::toUtf8(w.text));
 }
 
 // What a window leaves uncovered is drawn again by the window below it: a
@@ -80,7 +79,7 @@ void destroyTree(HWND hwnd) {
     }
     if (m.m_main == hwnd) {
         m.m_main = nullptr;
-        if (m.hasDisplay()) m.display().setShowState(display::ShowState::Hidden);
+        m.display().setShowState(display::ShowState::Hidden);
     }
     // The object lives on until the message that destroyed it has returned,
     // so a window procedure may still touch its state after DestroyWindow.
@@ -94,41 +93,12 @@ HWND allocateHandle() {
 
 }  // namespace
 
-WindowManager& WindowManager::instance() {
-    static WindowManager manager;
-    return manager;
-}
-
-void WindowManager::attach(display::Display& display) {
-    reset();
-    m_display = &display;
-}
-
-void WindowManager::reset() {
-    m_windows.clear();
-    m_topLevel.clear();
-    m_graveyard.clear();
-    m_posted.clear();
-    m_input.clear();
-    m_timers.clear();
-    m_presented.clear();
-    m_main = m_focus = m_capture = m_lastHover = nullptr;
-    m_sendDepth = 0;
-    m_quitPosted = false;
-    m_quitPending = false;
-    m_quitCode = 0;
-    m_modifiers = m_buttons = 0;
-    std::fill(m_keysDown.begin(), m_keysDown.end(), false);
-    m_lastClick = {};
-    m_caret = {};
-}
-
-Window* WindowManager::find(HWND hwnd) const {
+Window* WindowManagerState::find(HWND hwnd) const {
     auto found = m_windows.find(hwnd);
     return found == m_windows.end() ? nullptr : found->second.get();
 }
 
-RECT WindowManager::frameInsets(const Window& w) const {
+RECT WindowManagerState::frameInsets(const Window& w) const {
     RECT insets{0, 0, 0, 0};
     auto all = [&](int n) {
         insets.left += n;
@@ -153,14 +123,14 @@ RECT WindowManager::frameInsets(const Window& w) const {
     return insets;
 }
 
-RECT WindowManager::clientRect(const Window& w) const {
+RECT WindowManagerState::clientRect(const Window& w) const {
     RECT insets = frameInsets(w);
     int width = std::max<LONG>(0, w.rect.right - w.rect.left - insets.left - insets.right);
     int height = std::max<LONG>(0, w.rect.bottom - w.rect.top - insets.top - insets.bottom);
     return {0, 0, width, height};
 }
 
-RECT WindowManager::screenRect(const Window& w) const {
+RECT WindowManagerState::screenRect(const Window& w) const {
     RECT r = w.rect;
     if (w.parent) {
         if (Window* parent = find(w.parent)) {
@@ -171,13 +141,13 @@ RECT WindowManager::screenRect(const Window& w) const {
     return r;
 }
 
-POINT WindowManager::clientOrigin(const Window& w) const {
+POINT WindowManagerState::clientOrigin(const Window& w) const {
     RECT r = screenRect(w);
     RECT insets = frameInsets(w);
     return {r.left + insets.left, r.top + insets.top};
 }
 
-RECT WindowManager::visibleScreenRect(const Window& w) const {
+RECT WindowManagerState::visibleScreenRect(const Window& w) const {
     RECT r = screenRect(w);
     for (HWND p = w.parent; p;) {
         Window* parent = find(p);
@@ -191,13 +161,13 @@ RECT WindowManager::visibleScreenRect(const Window& w) const {
     return r;
 }
 
-bool WindowManager::isVisible(const Window& w) const {
+bool WindowManagerState::isVisible(const Window& w) const {
     for (const Window* p = &w; p; p = p->parent ? find(p->parent) : nullptr)
         if (!(p->style & WS_VISIBLE)) return false;
     return true;
 }
 
-POINT WindowManager::framebufferOrigin() const {
+POINT WindowManagerState::framebufferOrigin() const {
     Window* main = find(m_main);
     return main ? clientOrigin(*main) : POINT{0, 0};
 }
@@ -262,12 +232,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         m.m_topLevel.push_back(hwnd);
         if (!m.m_main && !(style & WS_POPUP)) {
             m.m_main = hwnd;
-            if (m.hasDisplay()) {
-                RECT client = m.clientRect(w);
-                POINT origin = m.clientOrigin(w);
-                m.display().createWindow(
-                    {codepage::toUtf8(w.text), origin.x, origin.y, client.right, client.bottom});
-            }
+            RECT client = m.clientRect(w);
+            POINT origin = m.clientOrigin(w);
+            m.display().createWindow(
+                {codepage::toUtf8(w.text), origin.x, origin.y, client.right, client.bottom});
         }
     }
     if (m.m_createHook) m.m_createHook(hwnd);
@@ -281,7 +249,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     if (!m.find(hwnd)) return nullptr;
-    RECT client = m.clientRect(*m.find(hwnd));
+    RECT client = m.clientRect(m.get(hwnd));
     SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return m.find(hwnd) ? hwnd : nullptr;
@@ -314,20 +282,11 @@ int GetWindowTextLengthA(HWND hwnd) {
 
 namespace user {
 
-// The default text handling of every window, shared with controls that keep
-// their text elsewhere.
+// The default text handling of every window.
 LRESULT defaultSetText(Window& w, LPCSTR text) {
     w.text = text ? text : "";
     syncDisplayTitle(w);
     return TRUE;
-}
-
-LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer) {
-    if (!buffer || maxCount == 0) return 0;
-    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<LRESULT>(n);
 }
 
 void showMainOnDisplay(int command) {
@@ -348,7 +307,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (!w) return FALSE;
     const bool wasVisible = w->style & WS_VISIBLE;
     const bool show = command != SW_HIDE;
-    if (hwnd == m.mainWindow() && m.hasDisplay()) user::showMainOnDisplay(command);
+    if (hwnd == m.mainWindow()) user::showMainOnDisplay(command);
     if (show == wasVisible) return wasVisible;
     SendMessageA(hwnd, WM_SHOWWINDOW, show, 0);
     if ((w = m.find(hwnd)) == nullptr) return wasVisible;
@@ -404,7 +363,7 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     if (!w) return nullptr;
     if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
     if (relation == GW_OWNER) return w->owner;
-    const std::vector<HWND>& siblings = w->parent ? m.find(w->parent)->children : m.m_topLevel;
+    const std::vector<HWND>& siblings = w->parent ? m.get(w->parent).children : m.m_topLevel;
     auto at = std::find(siblings.begin(), siblings.end(), hwnd);
     switch (relation) {
         case GW_HWNDFIRST:
@@ -424,7 +383,7 @@ HWND GetDlgItem(HWND dialog, int id) {
     Window* w = wm().find(dialog);
     if (!w) return nullptr;
     for (HWND child : w->children)
-        if (wm().find(child)->id == static_cast<UINT_PTR>(static_cast<WORD>(id))) return child;
+        if (wm().get(child).id == static_cast<UINT_PTR>(static_cast<WORD>(id))) return child;
     return nullptr;
 }
 
@@ -572,7 +531,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     if (moved || sized) {
         if (!(flags & SWP_NOREDRAW)) user::hideArea(*w);
         w->rect = now;
-        if (hwnd == m.mainWindow() && sized && m.hasDisplay()) {
+        if (hwnd == m.mainWindow() && sized) {
             RECT client = m.clientRect(*w);
             m.display().resizeClient(client.right, client.bottom);
         }
