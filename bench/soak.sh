@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
-GALLERY_RANDOM_EVENTS="${1:-2000000}" build/tests/random_input_test
+GALLERY_RANDOM_SEED="${GALLERY_RANDOM_SEED:-random}" GALLERY_RANDOM_EVENTS="${1:-2000000}" build/tests/random_input_test

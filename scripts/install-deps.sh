@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config ccache
-  libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev
+  libx11-dev libxext-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-liberation2 tzdata
-  xvfb xdotool xclip x11-utils openbox
+  xvfb xdotool xclip x11-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev lld
 )
 

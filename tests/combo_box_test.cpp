@@ -235,31 +235,10 @@ TEST_F(ComboBoxTest, NearTheBottomOfTheWindowTheListOpensAbove) {
     EXPECT_GE(screenRect(droppedList()).top, 0);
 }
 
-TEST_F(ComboBoxTest, MessagesWithAnIndexOutsideTheEntriesFail) {
+// The other messages with an index outside the entries are checked beside
+// the list box's in list_box_test.cpp.
+TEST_F(ComboBoxTest, SelectingAnIndexOutsideTheEntriesClearsTheSelection) {
     HWND combo = makeCombo();
-    char buffer[32] = "untouched";
-    struct Case {
-        const char* what;
-        UINT msg;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    const Case cases[] = {
-        {"text of -1", CB_GETLBTEXT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(buffer)},
-        {"text past the end", CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(buffer)},
-        {"text into no buffer", CB_GETLBTEXT, 0, 0},
-        {"length past the end", CB_GETLBTEXTLEN, 4, 0},
-        {"data of -1", CB_GETITEMDATA, static_cast<WPARAM>(-1), 0},
-        {"setting data past the end", CB_SETITEMDATA, 4, 7},
-        {"deleting past the end", CB_DELETESTRING, 4, 0},
-        {"inserting beyond the end", CB_INSERTSTRING, 5, reinterpret_cast<LPARAM>("Paul")},
-        {"adding no text", CB_ADDSTRING, 0, 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(SendMessageA(combo, c.msg, c.wParam, c.lParam), CB_ERR) << c.what;
-    EXPECT_STREQ(buffer, "untouched");
-    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 4);
-    EXPECT_EQ(selection(combo), 0);
-
     // As documented, an index out of range clears the selection.
     EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 4, 0), CB_ERR);
     EXPECT_EQ(selection(combo), CB_ERR);

@@ -32,6 +32,27 @@ TEST(DateMath, WeekdaysAcrossTheWholeRange) {
             << c.date.year << "-" << c.date.month << "-" << c.date.day;
 }
 
+// The month lengths and the leap year rule of the Gregorian calendar,
+// written out here rather than asked of the code under test.
+int monthLength(int year, int month) {
+    constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
+    return month == 2 && leap ? 29 : kLengths[month - 1];
+}
+
+TEST(DateMath, MonthLengthsAndLeapYears) {
+    const struct {
+        int year, month, days;
+    } cases[] = {
+        {2001, 1, 31}, {2001, 2, 28}, {2001, 3, 31}, {2001, 4, 30},  {2001, 5, 31},  {2001, 6, 30},
+        {2001, 7, 31}, {2001, 8, 31}, {2001, 9, 30}, {2001, 10, 31}, {2001, 11, 30}, {2001, 12, 31},
+        {2004, 2, 29}, {1900, 2, 28}, {2000, 2, 29}, {1601, 2, 28},  {2100, 2, 28},  {2400, 2, 29},
+        {1604, 2, 29}, {9996, 2, 29}, {9999, 2, 28}, {9999, 12, 31}, {2001, 0, 0},   {2001, 13, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dates::daysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+}
+
 // Every day of the range is one more than the day before and survives the
 // way to a day number and back; this also walks every month length and leap
 // year rule.
@@ -44,7 +65,7 @@ TEST(DateMath, DayNumbersRunWithoutGapsThroughTheRange) {
         ASSERT_EQ(dates::dayNumber(date), day);
         ASSERT_TRUE(dates::isValid(date));
         expected.day++;
-        if (expected.day > dates::daysInMonth(expected.year, expected.month)) {
+        if (expected.day > monthLength(expected.year, expected.month)) {
             expected.day = 1;
             if (++expected.month > 12) {
                 expected.month = 1;

@@ -7,7 +7,6 @@
 
 #include "platform/controls/edit_buffer.h"
 #include "platform/controls/popup_menu.h"
-#include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
@@ -255,7 +254,7 @@ TEST_F(EditTest, TypingReplacesTheSelectionAndUndoTakesBackTheWholeRun) {
 }
 
 TEST_F(EditTest, ClipboardKeysConvertLineBreaksAndTheCodePage) {
-    HWND hwnd = source(codepage::fromUtf8("Bären €\r\nzwei"));
+    HWND hwnd = source("B\xE4ren \x80\r\nzwei");
     focus(hwnd);
     key('A', ModCtrl);
     key('C', ModCtrl);
@@ -264,14 +263,14 @@ TEST_F(EditTest, ClipboardKeysConvertLineBreaksAndTheCodePage) {
     m_display.writeClipboard("eins\nzwei\rdrei\r\nvier ☃ é");
     key(VK_END, ModCtrl);
     key('V', ModCtrl);
-    EXPECT_EQ(textOf(hwnd), codepage::fromUtf8("Bären €\r\nzweieins\r\nzwei\r\ndrei\r\nvier ? é"));
+    EXPECT_EQ(textOf(hwnd), "B\xE4ren \x80\r\nzweieins\r\nzwei\r\ndrei\r\nvier ? \xE9");
 
     SendMessageA(hwnd, EM_SETSEL, 0, 4);
     key(VK_DELETE, ModShift);
     EXPECT_EQ(clipboard(), "Bäre") << "Shift+Delete cuts";
-    EXPECT_EQ(textOf(hwnd).substr(0, 3), codepage::fromUtf8("n €"));
+    EXPECT_EQ(textOf(hwnd).substr(0, 3), "n \x80");
     key(VK_INSERT, ModShift);
-    EXPECT_EQ(textOf(hwnd).substr(0, 5), codepage::fromUtf8("Bären"));
+    EXPECT_EQ(textOf(hwnd).substr(0, 5), "B\xE4ren");
     SendMessageA(hwnd, EM_SETSEL, 0, 2);
     key(VK_INSERT, ModCtrl);
     EXPECT_EQ(clipboard(), "Bä") << "Ctrl+Insert copies";

@@ -92,36 +92,63 @@ protected:
     std::vector<std::string> m_names;
 };
 
+// The list box and the combo box keep their entries alike, and an index
+// outside them fails alike whichever of the two is asked.
 TEST_F(ListBoxTest, MessagesWithAnIndexOutsideTheEntriesFailWithoutChangingAnything) {
     HWND list = makeList(LBS_MULTIPLESEL, {"Heinz", "Berta", "Egon"});
+    HWND combo =
+        CreateWindowExA(0, "COMBOBOX", nullptr, WS_CHILD | WS_VISIBLE | CBS_SORT | CBS_DROPDOWNLIST, 200, 20,
+                        100, 80, m_frame, reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
+    for (const char* name : {"Caesar", "Alice", "Bert", "Anne"})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    pump();
+    g_notifications.clear();
     char buffer[32] = "untouched";
+    const auto text = reinterpret_cast<LPARAM>(buffer);
+    const auto minusOne = static_cast<WPARAM>(-1);
     struct Case {
+        HWND to;  // three entries in the list, four in the combo box
         const char* what;
         UINT msg;
         WPARAM wParam;
         LPARAM lParam;
     };
     const Case cases[] = {
-        {"text of -1", LB_GETTEXT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(buffer)},
-        {"text past the end", LB_GETTEXT, 3, reinterpret_cast<LPARAM>(buffer)},
-        {"text into no buffer", LB_GETTEXT, 0, 0},
-        {"length past the end", LB_GETTEXTLEN, 3, 0},
-        {"selection state past the end", LB_GETSEL, 3, 0},
-        {"selecting past the end", LB_SETSEL, TRUE, 3},
-        {"selecting below -1", LB_SETSEL, TRUE, -2},
-        {"data of -1", LB_GETITEMDATA, static_cast<WPARAM>(-1), 0},
-        {"setting data past the end", LB_SETITEMDATA, 3, 99},
-        {"deleting past the end", LB_DELETESTRING, 3, 0},
-        {"caret past the end", LB_SETCARETINDEX, 7, 0},
-        {"top past the end", LB_SETTOPINDEX, 3, 0},
-        {"inserting beyond the end", LB_INSERTSTRING, 4, reinterpret_cast<LPARAM>("Paul")},
-        {"adding no text", LB_ADDSTRING, 0, 0},
-        {"current selection of a multiple-selection list", LB_SETCURSEL, 0, 0},
+        {list, "text of -1", LB_GETTEXT, minusOne, text},
+        {list, "text past the end", LB_GETTEXT, 3, text},
+        {list, "text into no buffer", LB_GETTEXT, 0, 0},
+        {list, "length past the end", LB_GETTEXTLEN, 3, 0},
+        {list, "selection state past the end", LB_GETSEL, 3, 0},
+        {list, "selecting past the end", LB_SETSEL, TRUE, 3},
+        {list, "selecting below -1", LB_SETSEL, TRUE, -2},
+        {list, "data of -1", LB_GETITEMDATA, minusOne, 0},
+        {list, "setting data past the end", LB_SETITEMDATA, 3, 99},
+        {list, "deleting past the end", LB_DELETESTRING, 3, 0},
+        {list, "caret past the end", LB_SETCARETINDEX, 7, 0},
+        {list, "top past the end", LB_SETTOPINDEX, 3, 0},
+        {list, "inserting beyond the end", LB_INSERTSTRING, 4, reinterpret_cast<LPARAM>("Paul")},
+        {list, "adding no text", LB_ADDSTRING, 0, 0},
+        {list, "current selection of a multiple-selection list", LB_SETCURSEL, 0, 0},
+        {combo, "text of -1", CB_GETLBTEXT, minusOne, text},
+        {combo, "text past the end", CB_GETLBTEXT, 4, text},
+        {combo, "text into no buffer", CB_GETLBTEXT, 0, 0},
+        {combo, "length past the end", CB_GETLBTEXTLEN, 4, 0},
+        {combo, "data of -1", CB_GETITEMDATA, minusOne, 0},
+        {combo, "setting data past the end", CB_SETITEMDATA, 4, 7},
+        {combo, "deleting past the end", CB_DELETESTRING, 4, 0},
+        {combo, "inserting beyond the end", CB_INSERTSTRING, 5, reinterpret_cast<LPARAM>("Paul")},
+        {combo, "adding no text", CB_ADDSTRING, 0, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(SendMessageA(list, c.msg, c.wParam, c.lParam), LB_ERR) << c.what;
+    static_assert(LB_ERR == CB_ERR);
+    for (const Case& c : cases)
+        EXPECT_EQ(SendMessageA(c.to, c.msg, c.wParam, c.lParam), LB_ERR)
+            << (c.to == list ? "list box: " : "combo box: ") << c.what;
     EXPECT_STREQ(buffer, "untouched");
     EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
     EXPECT_TRUE(selection(list).empty());
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(g_notifications.empty());
 }
 

@@ -1,9 +1,13 @@
 // The whole window under a seeded stream of random input: clicks, drags,
-// keys, typing and the clipboard. After every batch the window must still
-// be whole and every result text in one of its valid forms. The seed is
-// printed on failure so the run can be repeated.
+// keys, typing and the clipboard, delivered one event at a time and in
+// bursts as a busy X server delivers them. After every batch the window must
+// still be whole, every result text in one of its valid forms, and the
+// screen what a full repaint of the same state draws. The seeds are fixed,
+// so a run repeats; GALLERY_RANDOM_SEED asks for another (a number, or
+// "random"), and every seed in use is printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <regex>
@@ -67,7 +71,7 @@ public:
             case 8:
                 return std::string("clipboard ") + kTexts[pick(std::size(kTexts))];
             default:
-                return "wait " + std::to_string(pick(1200));
+                return "wait " + std::to_string(pick(1200)) + "\ncheck paint";
         }
     }
 
@@ -142,11 +146,20 @@ void checkDump(const std::string& out, size_t at, const std::string& expectedSha
         if (text(dumpLine(dump, n)) != "---") g_labelsWritten.insert(n);
 }
 
+// The first line where the painting of changes left the screen unlike a
+// full repaint; empty when there is none.
+std::string stalePaint(const std::string& out) {
+    const size_t at = out.find("paint stale");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+}
+
 // Runs the blocks from `first` on in one program; returns the output.
-testing_support::GalleryRun runBlocks(const std::vector<std::string>& blocks, size_t first) {
+testing_support::GalleryRun runBlocks(const std::vector<std::string>& blocks, size_t first, bool burst) {
     std::string script;
-    for (size_t i = first; i < blocks.size(); ++i) script += blocks[i] + "dump\n";
-    return runGallery(script + "close\n", {"--today", "2026-12-15"});
+    for (size_t i = first; i < blocks.size(); ++i) script += blocks[i] + "check paint\ndump\n";
+    std::vector<std::string> args = {"--today", "2026-12-15"};
+    if (burst) args.push_back("--burst");
+    return runGallery(script + "close\n", args);
 }
 
 size_t countDumps(const std::string& out) {
@@ -155,17 +168,44 @@ size_t countDumps(const std::string& out) {
     return n;
 }
 
-TEST(RandomInput, TheWindowStaysWholeAndEveryResultValid) {
+// Streams that once found a fault stay in the list. These left the list box,
+// labels or buttons blank where a closed drop-down list or calendar and
+// another pop-up gathered in one repaint of the frame, in bursts.
+const std::vector<uint32_t> kFaultSeeds = {3, 6, 10, 39, 47};
+constexpr uint32_t kFirstSeed = 1;
+
+// The fixed streams with the fault seeds among them, or those
+// GALLERY_RANDOM_SEED asks for: consecutive seeds from the one given, each
+// driving kEventsPerRun events.
+std::vector<uint32_t> seedsInUse(int total) {
+    const int runs = std::max(1, total / kEventsPerRun);
+    const char* setting = std::getenv("GALLERY_RANDOM_SEED");
+    uint32_t first = kFirstSeed;
+    if (setting)
+        first = std::string(setting) == "random" ? std::random_device{}()
+                                                 : static_cast<uint32_t>(std::strtoul(setting, nullptr, 10));
+    std::vector<uint32_t> seeds;
+    for (int run = 0; run < runs; ++run) seeds.push_back(first + static_cast<uint32_t>(run));
+    if (!setting)
+        for (const uint32_t seed : kFaultSeeds)
+            if (std::find(seeds.begin(), seeds.end(), seed) == seeds.end()) seeds.push_back(seed);
+    return seeds;
+}
+
+class RandomInput : public testing::TestWithParam<bool> {};
+
+TEST_P(RandomInput, TheWindowStaysWholeEveryResultValidAndTheScreenAsRepainted) {
+    const bool burst = GetParam();
     const char* countSetting = std::getenv("GALLERY_RANDOM_EVENTS");
     const int total = countSetting ? std::atoi(countSetting) : 100000;
-    const char* seedSetting = std::getenv("GALLERY_RANDOM_SEED");
-    const uint32_t firstSeed =
-        seedSetting ? static_cast<uint32_t>(std::strtoul(seedSetting, nullptr, 10)) : std::random_device{}();
+    const std::vector<uint32_t> seeds = seedsInUse(total);
+    std::cout << (burst ? "in bursts, seeds" : "one event at a time, seeds");
+    for (const uint32_t seed : seeds) std::cout << " " << seed;
+    std::cout << std::endl;
     const std::string expectedShape = shape(runGallery("dump\n").out, 0);
     ASSERT_NE(expectedShape, "");
     int restarts = 0;
-    for (int done = 0, run = 0; done < total; done += kEventsPerRun, ++run) {
-        const uint32_t seed = firstSeed + static_cast<uint32_t>(run);
+    for (const uint32_t seed : seeds) {
         Session session(seed);
         std::vector<std::string> blocks(kEventsPerRun / kEventsPerDump);
         for (auto& block : blocks)
@@ -173,17 +213,19 @@ TEST(RandomInput, TheWindowStaysWholeAndEveryResultValid) {
         // A random key may well press "Schließen"; the program then ends
         // normally, and the rest of the stream goes on in a new start.
         for (size_t first = 0; first < blocks.size();) {
-            auto result = runBlocks(blocks, first);
+            auto result = runBlocks(blocks, first, burst);
             ASSERT_EQ(result.status, 0) << "seed " << seed << "\n" << result.err;
             ASSERT_TRUE(result.out.size() >= 7 &&
                         result.out.compare(result.out.size() - 7, 7, "exit 0\n") == 0)
                 << "seed " << seed << ": the program must end with status 0\n"
                 << result.out.substr(result.out.size() > 400 ? result.out.size() - 400 : 0);
+            EXPECT_EQ(stalePaint(result.out), "") << "seed " << seed << ", from block " << first;
             for (size_t at = result.out.find("frame "); at != std::string::npos;
                  at = result.out.find("frame ", at + 1))
                 checkDump(result.out, at, expectedShape, seed);
             if (HasFailure()) {
-                std::cerr << "repeat with GALLERY_RANDOM_SEED=" << seed << "\n";
+                std::cerr << "repeat with GALLERY_RANDOM_SEED=" << seed << (burst ? " in bursts" : "")
+                          << "\n";
                 return;
             }
             const size_t dumps = countDumps(result.out);
@@ -191,10 +233,16 @@ TEST(RandomInput, TheWindowStaysWholeAndEveryResultValid) {
             first += dumps + 1;
         }
     }
-    std::cout << total << " events, " << restarts << " restarts after the program was closed by the input\n";
+    std::cout << seeds.size() * kEventsPerRun << " events, " << restarts
+              << " restarts after the program was closed by the input\n";
     if (total >= 10000) {
         EXPECT_EQ(g_labelsWritten, (std::set<int>{10, 17, 23, 27})) << "the input reached every reaction";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Delivery, RandomInput, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Burst" : "OneEventAtATime";
+                         });
 
 }  // namespace

@@ -109,22 +109,47 @@ TEST(ScrollBarGallery, AHeldTroughPagesUntilTheThumbReachesThePointer) {
     }
 }
 
-TEST(ScrollBarGallery, BadInputKeepsPositionsInRangeAndReportsTrue) {
-    const char* scripts[] = {
-        "press 199 412\nmove 600 500\ndump\nrelease 600 500\ndump\n",
-        "press 199 412\nmove 1000000 412\ndump\nmove -1000000 -1000000\nrelease 1000000 1000000\ndump\n",
-        "press 252 412\nmove -50 -50\nwait 500\nrelease -50 -50\ndump\nclick -10 412\ndump\n",
-        "press 230 412\nmove 252 412\nwait 3000\nrelease 168 412\ndump\n",
-        "press 199 412\nmove 221 412\nrclick 221 412\nmove 230 412\nrelease 230 412\ndump\n",
-        "press 199 412\nmove 221 412\nrclick 221 412\nrelease 221 412\nclick 168 412\ndump\n",
-        "click 199 412\nkey End Right Right PageDown End\ndump\nkey Home Left PageUp Left Home\ndump\n",
-        "dblclick 252 412\ndump\ndblclick 168 412\ndblclick 168 412\ndump\n",
-    };
-    for (const char* script : scripts) {
-        SCOPED_TRACE(script);
-        for (const std::string& dump : run(script)) expectConsistent(dump);
-    }
+// Bad input to the gallery's scroll bar and trackbars: far, huge and negative
+// coordinates, a right click or a key in the middle of a drag, double clicks.
+// Whatever comes, every bar stays in its range and the label tells its
+// position.
+struct BadInput {
+    const char* bar;
+    const char* script;
+};
+const BadInput kBadInputs[] = {
+    {"ScrollBar", "press 199 412\nmove 600 500\ndump\nrelease 600 500\ndump\n"},
+    {"ScrollBar",
+     "press 199 412\nmove 1000000 412\ndump\nmove -1000000 -1000000\nrelease 1000000 1000000\ndump\n"},
+    {"ScrollBar", "press 252 412\nmove -50 -50\nwait 500\nrelease -50 -50\ndump\nclick -10 412\ndump\n"},
+    {"ScrollBar", "press 230 412\nmove 252 412\nwait 3000\nrelease 168 412\ndump\n"},
+    {"ScrollBar", "press 199 412\nmove 221 412\nrclick 221 412\nmove 230 412\nrelease 230 412\ndump\n"},
+    {"ScrollBar", "press 199 412\nmove 221 412\nrclick 221 412\nrelease 221 412\nclick 168 412\ndump\n"},
+    {"ScrollBar",
+     "click 199 412\nkey End Right Right PageDown End\ndump\nkey Home Left PageUp Left Home\ndump\n"},
+    {"ScrollBar", "dblclick 252 412\ndump\ndblclick 168 412\ndblclick 168 412\ndump\n"},
+    {"Trackbar", "press 194 345\nmove 900 345\ndump\nmove -900 345\ndump\nrelease 194 700\ndump\n"},
+    {"Trackbar", "press 194 345\nmove 1000000 -1000000\ndump\nrelease -1000000 1000000\ndump\n"},
+    {"Trackbar", "press 250 345\nmove -50 900\nwait 2000\nrelease -50 900\ndump\n"},
+    {"Trackbar", "press 194 345\nmove 230 345\nrclick 230 345\nmove 240 345\nrelease 240 345\ndump\n"},
+    {"Trackbar", "press 194 384\nmove 230 384\nkey Home\ndump\nmove 231 384\nrelease 231 384\ndump\n"},
+    {"Trackbar",
+     "click 194 384\nkey End Right Right PageDown End\ndump\nkey Home Left Up PageUp Home\ndump\n"},
+    {"Trackbar", "dblclick 230 345\ndump\ndblclick 170 384\ndblclick 170 384\ndump\n"},
+    {"Trackbar", "press 170 345\nmove 170 -40\nwait 2000\nmove 600 384\nwait 2000\nrelease 600 384\ndump\n"},
+};
+
+class BadInputToABar : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputToABar, KeepsPositionsInRangeAndReportsTrue) {
+    SCOPED_TRACE(GetParam().script);
+    for (const std::string& dump : run(GetParam().script)) expectConsistent(dump);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gallery, BadInputToABar, testing::ValuesIn(kBadInputs),
+                         [](const testing::TestParamInfo<BadInput>& info) {
+                             return info.param.bar + std::to_string(info.index);
+                         });
 
 // The control on its own, under a parent that records what it is told.
 struct Notice {
@@ -279,38 +304,97 @@ TEST_F(ScrollBarControl, AVerticalBarSpeaksWithWmVscroll) {
     for (const Notice& n : g_notices) EXPECT_EQ(n.message, WM_VSCROLL);
 }
 
-TEST_F(ScrollBarControl, PositionStaysInsideRangeAndPage) {
-    HWND bar = createBar();
-    EXPECT_EQ(SetScrollPos(bar, SB_CTL, 40, FALSE), 0) << "a new bar stands at 0";
-    EXPECT_EQ(SetScrollPos(bar, SB_CTL, 500, FALSE), 40) << "returns the previous position";
-    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 100);
-    SetScrollRange(bar, SB_CTL, -5, 20, TRUE);
-    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 20) << "a range that shrinks past the position takes it along";
-    SetScrollPos(bar, SB_CTL, -1000, FALSE);
-    EXPECT_EQ(GetScrollPos(bar, SB_CTL), -5);
-    SCROLLINFO info{sizeof info, SIF_ALL, 0, 99, 10, 95, 0};
-    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &info, TRUE), 90) << "the last page starts at 90";
-    info = {sizeof info, SIF_PAGE, 0, 0, 500, 0, 0};
-    SetScrollInfo(bar, SB_CTL, &info, TRUE);
-    SCROLLINFO read{sizeof read, SIF_ALL, 0, 0, 0, 0, 0};
-    GetScrollInfo(bar, SB_CTL, &read);
-    EXPECT_EQ(read.nPage, 100u) << "a page is at most the range";
-    EXPECT_EQ(read.nPos, 0);
-    int minimum = 1, maximum = 1;
-    GetScrollRange(bar, SB_CTL, &minimum, &maximum);
-    EXPECT_EQ(minimum, 0);
-    EXPECT_EQ(maximum, 99);
-}
-
-// A window's own bars keep their positions by the same rule as the control,
+// The scroll bar control and a window's own bars keep their positions by one
+// rule: inside the range, no further than where the last page starts, and
 // without overflowing at the ends of the range of int.
-TEST_F(ScrollBarControl, AWindowsOwnBarKeepsItsPositionInsideRangeAndPage) {
-    SCROLLINFO info{sizeof info, SIF_ALL, 0, 99, 10, 95, 0};
-    EXPECT_EQ(SetScrollInfo(m_frame, SB_VERT, &info, FALSE), 90) << "the last page starts at 90";
-    info = {sizeof info, SIF_ALL, INT_MIN, INT_MIN + 5, 0x7FFFFFFF, INT_MIN + 3, 0};
-    EXPECT_EQ(SetScrollInfo(m_frame, SB_VERT, &info, FALSE), INT_MIN) << "a page longer than the range";
-    info = {sizeof info, SIF_ALL, 0, INT_MAX, 0, INT_MAX, 0};
-    EXPECT_EQ(SetScrollInfo(m_frame, SB_HORZ, &info, FALSE), INT_MAX);
+TEST_F(ScrollBarControl, PositionStaysInsideRangeAndPageOnEveryBar) {
+    enum Op { SetPos, SetRange, SetInfo };
+    const struct {
+        const char* what;
+        Op op;
+        SCROLLINFO in;  // the position for SetPos, the range for SetRange
+        int returned;   // by SetScrollPos the previous position, by SetScrollInfo the new one
+        int pos, min, max;
+        UINT page;
+    } steps[] = {
+        {"a new bar stands at 0", SetPos, {0, 0, 0, 0, 0, 40, 0}, 0, 40, 0, 100, 0},
+        {"returns the previous position", SetPos, {0, 0, 0, 0, 0, 500, 0}, 40, 100, 0, 100, 0},
+        {"a range that shrinks past the position takes it along",
+         SetRange,
+         {0, 0, -5, 20, 0, 0, 0},
+         0,
+         20,
+         -5,
+         20,
+         0},
+        {"below the range", SetPos, {0, 0, 0, 0, 0, -1000, 0}, 20, -5, -5, 20, 0},
+        {"the last page starts at 90",
+         SetInfo,
+         {sizeof(SCROLLINFO), SIF_ALL, 0, 99, 10, 95, 0},
+         90,
+         90,
+         0,
+         99,
+         10},
+        {"a page is at most the range",
+         SetInfo,
+         {sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 500, 0, 0},
+         0,
+         0,
+         0,
+         99,
+         100},
+        {"a page longer than the range of int",
+         SetInfo,
+         {sizeof(SCROLLINFO), SIF_ALL, INT_MIN, INT_MIN + 5, 0x7FFFFFFF, INT_MIN + 3, 0},
+         INT_MIN,
+         INT_MIN,
+         INT_MIN,
+         INT_MIN + 5,
+         6},
+        {"the end of the range of int",
+         SetInfo,
+         {sizeof(SCROLLINFO), SIF_ALL, 0, INT_MAX, 0, INT_MAX, 0},
+         INT_MAX,
+         INT_MAX,
+         0,
+         INT_MAX,
+         0},
+    };
+    const struct {
+        const char* name;
+        HWND hwnd;
+        int bar;
+    } bars[] = {
+        {"control", createBar(), SB_CTL}, {"vertical", m_frame, SB_VERT}, {"horizontal", m_frame, SB_HORZ}};
+    for (const auto& b : bars) {
+        for (const auto& s : steps) {
+            int returned = 0;
+            switch (s.op) {
+                case SetPos:
+                    returned = SetScrollPos(b.hwnd, b.bar, s.in.nPos, FALSE);
+                    break;
+                case SetRange:
+                    SetScrollRange(b.hwnd, b.bar, s.in.nMin, s.in.nMax, TRUE);
+                    break;
+                case SetInfo:
+                    returned = SetScrollInfo(b.hwnd, b.bar, &s.in, TRUE);
+                    break;
+            }
+            if (s.op != SetRange) {
+                EXPECT_EQ(returned, s.returned) << b.name << ": " << s.what;
+            }
+            SCROLLINFO read{sizeof read, SIF_ALL, 1, 1, 1, 1, 1};
+            ASSERT_TRUE(GetScrollInfo(b.hwnd, b.bar, &read));
+            EXPECT_EQ(GetScrollPos(b.hwnd, b.bar), s.pos) << b.name << ": " << s.what;
+            EXPECT_EQ(read.nPos, s.pos) << b.name << ": " << s.what;
+            EXPECT_EQ(read.nPage, s.page) << b.name << ": " << s.what;
+            int minimum = 1, maximum = 1;
+            GetScrollRange(b.hwnd, b.bar, &minimum, &maximum);
+            EXPECT_EQ(minimum, s.min) << b.name << ": " << s.what;
+            EXPECT_EQ(maximum, s.max) << b.name << ": " << s.what;
+        }
+    }
 }
 
 TEST_F(ScrollBarControl, TheThumbIsSquareWithoutAPageAndProportionalWithOne) {

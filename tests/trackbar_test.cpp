@@ -11,7 +11,6 @@
 
 namespace {
 
-using position_report::expectConsistent;
 using position_report::kLabel;
 using position_report::kSliderA;
 using position_report::kSliderB;
@@ -103,22 +102,8 @@ TEST(TrackbarGallery, TheUpDownControlReportsNothing) {
     EXPECT_EQ(label(all.back()), "---");
 }
 
-TEST(TrackbarGallery, BadInputKeepsPositionsInRangeAndReportsTrue) {
-    const char* scripts[] = {
-        "press 194 345\nmove 900 345\ndump\nmove -900 345\ndump\nrelease 194 700\ndump\n",
-        "press 194 345\nmove 1000000 -1000000\ndump\nrelease -1000000 1000000\ndump\n",
-        "press 250 345\nmove -50 900\nwait 2000\nrelease -50 900\ndump\n",
-        "press 194 345\nmove 230 345\nrclick 230 345\nmove 240 345\nrelease 240 345\ndump\n",
-        "press 194 384\nmove 230 384\nkey Home\ndump\nmove 231 384\nrelease 231 384\ndump\n",
-        "click 194 384\nkey End Right Right PageDown End\ndump\nkey Home Left Up PageUp Home\ndump\n",
-        "dblclick 230 345\ndump\ndblclick 170 384\ndblclick 170 384\ndump\n",
-        "press 170 345\nmove 170 -40\nwait 2000\nmove 600 384\nwait 2000\nrelease 600 384\ndump\n",
-    };
-    for (const char* script : scripts) {
-        SCOPED_TRACE(script);
-        for (const std::string& dump : run(script)) expectConsistent(dump);
-    }
-}
+// Bad input to the trackbars is played beside the scroll bar's in
+// scroll_bar_test.cpp: the same rule holds for every bar of the gallery.
 
 // The control on its own, under a parent that records what it is told and
 // what the trackbar holds at that moment.

@@ -12,7 +12,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: gallery-script [--today YYYY-MM-DD] [--show N] [SCRIPT]\n";
+    std::cerr << "usage: gallery-script [--today YYYY-MM-DD] [--show N] [--burst] [SCRIPT]\n";
     return 2;
 }
 
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     display::HeadlessDisplay display;
     std::string path;
     int show = SW_SHOWDEFAULT;
+    auto delivery = script::Runner::Delivery::OneAtATime;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--today" && i + 1 < argc) {
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
             display.setToday(today.year, today.month, today.day);
         } else if (arg == "--show" && i + 1 < argc) {
             show = std::atoi(argv[++i]);
+        } else if (arg == "--burst") {
+            delivery = script::Runner::Delivery::Burst;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return usage();
         } else if (path.empty()) {
@@ -70,7 +73,7 @@ int main(int argc, char** argv) {
 
     user::WindowManager windowManager(display);
     user::Context current(windowManager);
-    script::Runner runner(std::move(commands), display, std::cout, std::cerr);
+    script::Runner runner(std::move(commands), display, std::cout, std::cerr, delivery);
     display.setFeeder([&](display::HeadlessDisplay&) { runner.feed(); });
     const int code = AfxWinMain(show, "gallery");
     if (windowManager.quitPosted())

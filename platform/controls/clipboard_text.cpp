@@ -1,5 +1,7 @@
 #include "platform/controls/clipboard_text.h"
 
+#include <cstdint>
+
 #include "platform/gdi/codepage.h"
 
 namespace controls {
@@ -29,6 +31,13 @@ std::string fromClipboardText(std::string_view utf8) {
         out += c;
     }
     return out;
+}
+
+size_t clipboardBytesFor(size_t characters) {
+    constexpr size_t maxCharacterBytes = 4;
+    constexpr size_t cutCharacter = maxCharacterBytes - 1;
+    if (characters > (SIZE_MAX - cutCharacter) / maxCharacterBytes) return SIZE_MAX;
+    return characters * maxCharacterBytes + cutCharacter;
 }
 
 }  // namespace controls

@@ -3,6 +3,7 @@
 // hold UTF-8 with LF, as Linux programs expect.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,10 @@ std::string toClipboardText(std::string_view cp1252);
 // become '?', and NUL bytes are dropped, since a NUL would end the text for
 // every reader of WM_GETTEXT.
 std::string fromClipboardText(std::string_view utf8);
+
+// How much UTF-8 a paste must read to fill this many characters of a field:
+// a character takes at most four bytes, and a read cut inside the last
+// character still leaves that many whole ones before it.
+size_t clipboardBytesFor(size_t characters);
 
 }  // namespace controls

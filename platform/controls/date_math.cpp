@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/user/calendar.h"
+
 namespace dates {
 
 bool isLeapYear(int year) {
@@ -19,35 +21,17 @@ bool isValid(const Date& date) {
            date.day <= daysInMonth(date.year, date.month) && date >= kFirstDate && date <= kLastDate;
 }
 
-// The civil-from-days pair works in eras of 400 years, which repeat exactly,
-// with the year starting on 1 March so that the leap day comes last.
 long dayNumber(const Date& date) {
-    const long year = date.month <= 2 ? date.year - 1 : date.year;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const long yearOfEra = year - era * 400;
-    const long monthFromMarch = date.month > 2 ? date.month - 3 : date.month + 9;
-    const long dayOfYear = (153 * monthFromMarch + 2) / 5 + date.day - 1;
-    const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    return user::dayNumber(date.year, date.month, date.day);
 }
 
 Date fromDayNumber(long days) {
-    days += 719468;
-    const long era = (days >= 0 ? days : days - 146096) / 146097;
-    const long dayOfEra = days - era * 146097;
-    const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long monthFromMarch = (5 * dayOfYear + 2) / 153;
-    const int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-    const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-    const long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    return {static_cast<int>(year), month, day};
+    const user::CivilDate civil = user::civilDate(days);
+    return {civil.year, civil.month, civil.day};
 }
 
 int dayOfWeek(const Date& date) {
-    // 1 January 1970 was a Thursday.
-    const long days = dayNumber(date);
-    return static_cast<int>(((days % 7) + 7 + 4) % 7);
+    return user::weekday(date.year, date.month, date.day);
 }
 
 Date addDays(const Date& date, long days) {

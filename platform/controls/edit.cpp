@@ -1,11 +1,11 @@
 // The edit control's window procedure and behaviour: typing, moving the
 // caret and selecting with keys and the mouse, the clipboard and the X11
-// PRIMARY selection, one level of undo, the context menu, the standard
-// scroll bars and the messages programs send to edit fields.
+// PRIMARY selection, the context menu, the standard scroll bars and the
+// messages programs send to edit fields. What an edit does to the text, the
+// selection and undo is the model's (edit_model.h); here it is shown.
 //
 // Index:
-//   positions and words     previousPosition .. wordAt
-//   selection and editing   select .. applyEdit, replaceSelection, undo
+//   selection and editing   select .. showChange, editSelection, undo
 //   clipboard               copy .. pasteAt
 //   keys                    onKeyDown, onChar
 //   mouse and scroll bars   onLButtonDown .. onMouseWheel
@@ -20,6 +20,7 @@
 
 #include <climits>
 #include <optional>
+#include <vector>
 
 #include "platform/controls/clipboard_text.h"
 #include "platform/controls/controls.h"
@@ -41,70 +42,8 @@ bool isReadOnly(HWND hwnd) {
     return styleOf(hwnd) & ES_READONLY;
 }
 
-bool isBreakAt(const EditState& s, size_t pos) {
-    return s.buffer.multiline() && pos + 1 < s.buffer.size() && s.buffer.at(pos) == '\r' &&
-           s.buffer.at(pos + 1) == '\n';
-}
-
 POINT pointOf(LPARAM lParam) {
     return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
-
-// --- Positions and words ---
-
-// A position within the text and never between the CR and the LF of a line
-// break.
-size_t validPosition(const EditState& s, size_t pos) {
-    pos = std::min(pos, s.buffer.size());
-    return pos > 0 && isBreakAt(s, pos - 1) ? pos - 1 : pos;
-}
-
-size_t previousPosition(const EditState& s, size_t pos) {
-    if (pos == 0) return 0;
-    return pos >= 2 && isBreakAt(s, pos - 2) ? pos - 2 : pos - 1;
-}
-
-size_t nextPosition(const EditState& s, size_t pos) {
-    if (pos >= s.buffer.size()) return s.buffer.size();
-    return isBreakAt(s, pos) ? pos + 2 : pos + 1;
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// Ctrl+Left: to the start of the word before the caret; a line break is a
-// stop of its own.
-size_t wordLeft(const EditState& s, size_t pos) {
-    const size_t start = s.buffer.lineStart(s.buffer.lineOf(pos));
-    if (pos == start) return previousPosition(s, pos);
-    while (pos > start && isSpace(s.buffer.at(pos - 1))) --pos;
-    while (pos > start && !isSpace(s.buffer.at(pos - 1))) --pos;
-    return pos;
-}
-
-// Ctrl+Right: to the start of the next word, or to the end of the line.
-size_t wordRight(const EditState& s, size_t pos) {
-    const size_t end = s.buffer.lineEnd(s.buffer.lineOf(pos));
-    if (pos >= end) return nextPosition(s, pos);
-    while (pos < end && !isSpace(s.buffer.at(pos))) ++pos;
-    while (pos < end && isSpace(s.buffer.at(pos))) ++pos;
-    return pos;
-}
-
-// The word under a position with the spaces after it, or the run of spaces
-// under it, for a double click.
-std::pair<size_t, size_t> wordAt(const EditState& s, size_t pos) {
-    const size_t line = s.buffer.lineOf(pos);
-    const size_t start = s.buffer.lineStart(line), end = s.buffer.lineEnd(line);
-    if (start == end) return {pos, pos};
-    const size_t at = std::min(pos, end - 1);
-    const bool space = isSpace(s.buffer.at(at));
-    size_t from = at, to = at;
-    while (from > start && isSpace(s.buffer.at(from - 1)) == space) --from;
-    while (to < end && isSpace(s.buffer.at(to)) == space) ++to;
-    while (!space && to < end && isSpace(s.buffer.at(to))) ++to;
-    return {from, to};
 }
 
 // --- Selection and editing ---
@@ -116,8 +55,8 @@ void invalidateRange(HWND hwnd, const EditState& s, size_t from, size_t to) {
 // Sets the selection, repaints what changed in it and keeps the caret in
 // view.
 void select(HWND hwnd, EditState& s, size_t anchor, size_t caret) {
-    anchor = validPosition(s, anchor);
-    caret = validPosition(s, caret);
+    anchor = validPosition(s.buffer, anchor);
+    caret = validPosition(s.buffer, caret);
     const size_t oldStart = selectionStart(s), oldEnd = selectionEnd(s);
     const bool had = hasSelection(s);
     s.anchor = anchor;
@@ -162,90 +101,44 @@ void selectAll(HWND hwnd, EditState& s) {
     offerPrimary(s);
 }
 
-void recordUndo(EditState& s, UndoKind kind, size_t pos, std::string removed, size_t inserted) {
-    UndoStep& u = s.undo;
-    const bool typingOn = kind == UndoKind::Typing && u.kind == UndoKind::Typing && removed.empty() &&
-                          pos == u.pos + u.inserted;
-    // Backspace over what was just typed takes it out of the same step.
-    const bool typingBack = kind == UndoKind::Backspace && u.kind == UndoKind::Typing && inserted == 0 &&
-                            removed.size() <= u.inserted && pos + removed.size() == u.pos + u.inserted;
-    const bool backspaceOn = kind == UndoKind::Backspace && u.kind == UndoKind::Backspace && inserted == 0 &&
-                             pos + removed.size() == u.pos;
-    const bool deleteOn =
-        kind == UndoKind::Delete && u.kind == UndoKind::Delete && inserted == 0 && pos == u.pos;
-    if (typingOn) {
-        u.inserted += inserted;
-    } else if (typingBack) {
-        u.inserted -= removed.size();
-    } else if (backspaceOn) {
-        u.removed.insert(0, removed);
-        u.pos = pos;
-    } else if (deleteOn) {
-        u.removed += removed;
-    } else {
-        u = {kind, pos, std::move(removed), inserted};
-    }
-}
-
-// Replaces `count` bytes at `pos` and brings the view up to date.
-void applyEdit(HWND hwnd, EditState& s, size_t pos, size_t count, std::string_view text) {
-    const size_t linesBefore = s.buffer.lineCount();
-    const size_t firstLine = s.buffer.lineOf(pos);
-    s.buffer.replace(pos, count, text);
-    s.anchor = s.caret = pos + text.size();
+// Brings the view up to date after an edit.
+void showChange(HWND hwnd, EditState& s, const Change& change) {
     s.goalX = -1;
-    s.modified = true;
     user::notifyParent(hwnd, EN_UPDATE);
-    const bool sameLines = s.buffer.lineCount() == linesBefore;
-    invalidateLines(hwnd, s, firstLine, sameLines ? s.buffer.lineOf(s.caret) : SIZE_MAX);
+    invalidateLines(hwnd, s, change.firstLine, change.lastLine);
     scrollToCaret(hwnd, s);
     user::notifyParent(hwnd, EN_CHANGE);
 }
 
-// A single-line field without ES_AUTOHSCROLL takes only what fits in it.
-// Returns whether it cut the text.
-bool fitWidth(HWND hwnd, const EditState& s, std::string& text) {
-    gdi::FontFace& face = faceOf(s);
-    const size_t start = selectionStart(s), end = selectionEnd(s);
-    const RECT r = textRect(hwnd, s);
-    const int kept =
-        measureText(face, s.buffer.substr(0, start) + s.buffer.substr(end, s.buffer.size() - end));
-    int room = r.right - r.left - kept;
-    size_t fits = 0;
-    while (fits < text.size() && (room -= penAfter(face, 0, text[fits])) >= 0) ++fits;
-    if (fits == text.size()) return false;
-    text.resize(fits);
-    return true;
+// A single-line field without ES_AUTOHSCROLL takes only what fits in it
+// beside the text that stays.
+FitWidth widthFit(HWND hwnd, const EditState& s) {
+    return [hwnd, &s](std::string_view text) {
+        gdi::FontFace& face = faceOf(s);
+        const size_t start = selectionStart(s), end = selectionEnd(s);
+        const RECT r = textRect(hwnd, s);
+        const int kept =
+            measureText(face, s.buffer.substr(0, start) + s.buffer.substr(end, s.buffer.size() - end));
+        int room = r.right - r.left - kept;
+        size_t fits = 0;
+        while (fits < text.size() && (room -= penAfter(face, 0, text[fits])) >= 0) ++fits;
+        return fits;
+    };
 }
 
 // What the user types, pastes or deletes replaces the selection. The text
 // limit and, without ES_AUTOHSCROLL, the width of a single-line field cut
-// what is inserted, never what is there; the parent hears EN_MAXTEXT then.
-// Returns whether anything changed.
-bool replaceSelection(HWND hwnd, EditState& s, std::string text, UndoKind kind, bool canUndo = true) {
-    const size_t start = selectionStart(s), end = selectionEnd(s);
-    const size_t kept = s.buffer.size() - (end - start);
-    const size_t room = s.limit > kept ? s.limit - kept : 0;
-    bool cut = false;
-    if (text.size() > room) {
-        text.resize(room);
-        cut = true;
-    }
-    if (!s.buffer.multiline() && !(styleOf(hwnd) & ES_AUTOHSCROLL)) cut = fitWidth(hwnd, s, text) || cut;
-    if (cut) {
-        // Half a line break is no use to anyone.
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        user::notifyParent(hwnd, EN_MAXTEXT);
-    }
-    if (text.empty() && start == end) {
+// what is inserted; the parent hears EN_MAXTEXT then. Returns whether
+// anything changed.
+bool editSelection(HWND hwnd, EditState& s, std::string text, UndoKind kind, bool undoable = true) {
+    const bool fitsWidth = !s.buffer.multiline() && !(styleOf(hwnd) & ES_AUTOHSCROLL);
+    const bool cut = cutToRoom(s, text, fitsWidth ? widthFit(hwnd, s) : FitWidth{});
+    if (cut) user::notifyParent(hwnd, EN_MAXTEXT);
+    if (text.empty() && !hasSelection(s)) {
         if (cut) MessageBeep(0);
         return false;
     }
-    if (canUndo)
-        recordUndo(s, kind, start, s.buffer.substr(start, end - start), text.size());
-    else
-        s.undo = {};
-    applyEdit(hwnd, s, start, end - start, text);
+    showChange(hwnd, s, replaceSelection(s, text, kind, undoable));
     return true;
 }
 
@@ -254,11 +147,11 @@ void type(HWND hwnd, EditState& s, std::string text) {
         MessageBeep(0);
         return;
     }
-    replaceSelection(hwnd, s, std::move(text), UndoKind::Typing);
+    editSelection(hwnd, s, std::move(text), UndoKind::Typing);
 }
 
 void deleteSelection(HWND hwnd, EditState& s) {
-    if (!isReadOnly(hwnd)) replaceSelection(hwnd, s, "", UndoKind::Other);
+    if (!isReadOnly(hwnd)) editSelection(hwnd, s, "", UndoKind::Other);
 }
 
 // Backspace and Delete take the selection, or one character (a line break
@@ -269,18 +162,18 @@ void deleteCharacter(HWND hwnd, EditState& s, bool before) {
     } else if (hasSelection(s)) {
         deleteSelection(hwnd, s);
     } else if (before ? s.caret > 0 : s.caret < s.buffer.size()) {
-        s.anchor = before ? previousPosition(s, s.caret) : nextPosition(s, s.caret);
-        replaceSelection(hwnd, s, "", before ? UndoKind::Backspace : UndoKind::Delete);
+        s.anchor = before ? previousPosition(s.buffer, s.caret) : nextPosition(s.buffer, s.caret);
+        editSelection(hwnd, s, "", before ? UndoKind::Backspace : UndoKind::Delete);
     }
 }
 
+// What comes back is selected.
 bool undo(HWND hwnd, EditState& s) {
-    if (s.undo.kind == UndoKind::None || isReadOnly(hwnd)) return false;
-    UndoStep step = std::move(s.undo);
-    std::string current = s.buffer.substr(step.pos, step.inserted);
-    applyEdit(hwnd, s, step.pos, step.inserted, step.removed);
-    s.undo = {UndoKind::Other, step.pos, std::move(current), step.removed.size()};
-    select(hwnd, s, step.pos, step.pos + step.removed.size());
+    if (isReadOnly(hwnd)) return false;
+    const std::optional<Change> change = edit::undo(s);
+    if (!change) return false;
+    showChange(hwnd, s, *change);
+    select(hwnd, s, change->start, change->end);
     return true;
 }
 
@@ -309,44 +202,72 @@ std::string fromOutside(const EditState& s, std::string_view utf8) {
 
 void paste(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd)) return;
-    std::optional<std::string> clipboard = user::readSelectionText(user::Selection::Clipboard);
+    // Another program may offer far more than the field can take.
+    std::optional<std::string> clipboard =
+        user::readSelectionText(user::Selection::Clipboard, clipboardBytesFor(roomForSelection(s)));
     if (!clipboard) {
         MessageBeep(0);
         return;
     }
-    replaceSelection(hwnd, s, fromOutside(s, *clipboard), UndoKind::Other);
+    editSelection(hwnd, s, fromOutside(s, *clipboard), UndoKind::Other);
 }
 
 // The middle button pastes the PRIMARY selection where it is clicked.
 void pasteAt(HWND hwnd, EditState& s, POINT point) {
     if (isReadOnly(hwnd)) return;
-    std::optional<std::string> primary = user::readSelectionText(user::Selection::Primary);
+    // The text goes in at the click, replacing nothing.
+    const size_t room = s.limit > s.buffer.size() ? s.limit - s.buffer.size() : 0;
+    std::optional<std::string> primary =
+        user::readSelectionText(user::Selection::Primary, clipboardBytesFor(room));
     if (!s.focused) SetFocus(hwnd);
     const size_t pos = positionAt(hwnd, s, point);
     select(hwnd, s, pos, pos);
-    if (primary) replaceSelection(hwnd, s, fromOutside(s, *primary), UndoKind::Other);
+    if (primary) editSelection(hwnd, s, fromOutside(s, *primary), UndoKind::Other);
 }
 
 // --- Context menu ---
 
+// The entries and their German names (UTF-8) as the classic system shows
+// them; the ids are the messages that carry them out, 0 a separator line.
+struct ContextMenuEntry {
+    UINT id;
+    const char* name;
+};
+constexpr ContextMenuEntry kContextMenu[] = {{WM_UNDO, "&Rückgängig"},
+                                             {0, ""},
+                                             {WM_CUT, "&Ausschneiden"},
+                                             {WM_COPY, "&Kopieren"},
+                                             {WM_PASTE, "&Einfügen"},
+                                             {WM_CLEAR, "&Löschen"},
+                                             {0, ""},
+                                             {EM_SETSEL, "Alles &markieren"}};
+
+bool entryEnabled(HWND hwnd, const EditState& s, UINT id) {
+    const bool editable = !isReadOnly(hwnd), selected = hasSelection(s);
+    switch (id) {
+        case WM_UNDO:
+            return editable && canUndo(s);
+        case WM_CUT:
+        case WM_CLEAR:
+            return editable && selected;
+        case WM_COPY:
+            return selected;
+        case WM_PASTE:
+            return editable && IsClipboardFormatAvailable(CF_TEXT);
+        case EM_SETSEL:
+            return !s.buffer.empty() && !(selectionStart(s) == 0 && selectionEnd(s) == s.buffer.size());
+        default:
+            return false;
+    }
+}
+
 void openContextMenu(HWND hwnd, EditState& s, POINT screen) {
     if (!s.focused) SetFocus(hwnd);
     if (GetFocus() != hwnd) return;
-    const bool editable = !isReadOnly(hwnd), selected = hasSelection(s);
-    const bool everything = selectionStart(s) == 0 && selectionEnd(s) == s.buffer.size();
-    const bool canPaste = editable && IsClipboardFormatAvailable(CF_TEXT);
-    // The entries and their German names as the classic system shows them;
-    // the ids are the messages that carry them out.
-    s.menu = openPopupMenu(
-        hwnd, screen,
-        {{WM_UNDO, codepage::fromUtf8("&Rückgängig"), editable && s.undo.kind != UndoKind::None},
-         {0, "", false},
-         {WM_CUT, "&Ausschneiden", editable && selected},
-         {WM_COPY, "&Kopieren", selected},
-         {WM_PASTE, codepage::fromUtf8("&Einfügen"), canPaste},
-         {WM_CLEAR, codepage::fromUtf8("&Löschen"), editable && selected},
-         {0, "", false},
-         {EM_SETSEL, "Alles &markieren", !s.buffer.empty() && !everything}});
+    std::vector<MenuItem> items;
+    for (const ContextMenuEntry& entry : kContextMenu)
+        items.push_back({entry.id, codepage::fromUtf8(entry.name), entryEnabled(hwnd, s, entry.id)});
+    s.menu = openPopupMenu(hwnd, screen, std::move(items));
 }
 
 void openContextMenuAtCaret(HWND hwnd, EditState& s) {
@@ -390,8 +311,8 @@ void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
             if (key == VK_UP && multiline) return moveVertically(hwnd, s, -1, shift);
             moveCaret(hwnd, s,
                       collapse ? selectionStart(s)
-                      : ctrl   ? wordLeft(s, s.caret)
-                               : previousPosition(s, s.caret),
+                      : ctrl   ? wordLeft(s.buffer, s.caret)
+                               : previousPosition(s.buffer, s.caret),
                       shift);
             break;
         case VK_RIGHT:
@@ -399,8 +320,8 @@ void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
             if (key == VK_DOWN && multiline) return moveVertically(hwnd, s, 1, shift);
             moveCaret(hwnd, s,
                       collapse ? selectionEnd(s)
-                      : ctrl   ? wordRight(s, s.caret)
-                               : nextPosition(s, s.caret),
+                      : ctrl   ? wordRight(s.buffer, s.caret)
+                               : nextPosition(s.buffer, s.caret),
                       shift);
             break;
         case VK_PRIOR:
@@ -561,7 +482,7 @@ void onLButtonDblClk(HWND hwnd, EditState& s, POINT point) {
         s.bars.press(hwnd, point, scroller(hwnd, s));
         return;
     }
-    const auto [from, to] = wordAt(s, positionAt(hwnd, s, point));
+    const auto [from, to] = wordAt(s.buffer, positionAt(hwnd, s, point));
     s.goalX = -1;
     select(hwnd, s, from, to);
     offerPrimary(s);
@@ -607,13 +528,10 @@ void onNcCreate(HWND hwnd, const CREATESTRUCTA& create) {
 }
 
 void onSetText(HWND hwnd, EditState& s, LPCSTR text) {
-    s.buffer.assign(text ? text : "");
-    s.anchor = s.caret = 0;
+    setText(s, text ? text : "");
     s.firstLine = 0;
     s.scrollX = 0;
     s.goalX = -1;
-    s.undo = {};
-    s.modified = false;
     user::notifyParent(hwnd, EN_UPDATE);
     InvalidateRect(hwnd, nullptr, FALSE);
     scrollTo(hwnd, s, 0, 0);
@@ -702,8 +620,8 @@ LRESULT onEditMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM l
             onSetSel(hwnd, s, wParam, lParam);
             return 0;
         case EM_REPLACESEL:
-            replaceSelection(hwnd, s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", UndoKind::Other,
-                             wParam != 0);
+            editSelection(hwnd, s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", UndoKind::Other,
+                          wParam != 0);
             return 0;
         case EM_SETREADONLY:
             onSetReadOnly(hwnd, wParam != 0);
@@ -714,7 +632,7 @@ LRESULT onEditMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM l
         case EM_GETLIMITTEXT:
             return static_cast<LRESULT>(s.limit);
         case EM_CANUNDO:
-            return s.undo.kind != UndoKind::None;
+            return canUndo(s);
         case EM_UNDO:
             return undo(hwnd, s);
         case EM_EMPTYUNDOBUFFER:

@@ -1,7 +1,8 @@
 // The edit control ("EDIT"): its state and what its files share. The window
 // procedure and the behaviour are in edit.cpp, the geometry (where text and
 // caret lie, and scrolling) in edit_layout.cpp, the drawing in
-// edit_paint.cpp, and the text itself in edit_buffer.h.
+// edit_paint.cpp, the text, selection and undo without the window in
+// edit_model.h, and the text itself in edit_buffer.h.
 #pragma once
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/controls/edit_buffer.h"
+#include "platform/controls/edit_model.h"
 #include "platform/controls/standard_scroll_bars.h"
 #include "platform/user/control_support.h"
 
@@ -19,40 +20,19 @@ class FontFace;
 
 namespace controls::edit {
 
-// What a user may type or paste before EM_LIMITTEXT says otherwise.
-constexpr size_t kDefaultLimit = 32767;
-
-enum class UndoKind { None, Typing, Backspace, Delete, Other };
-
-// One level of undo: the text that stood at `pos` before the last edit, and
-// the length of what replaced it. Undoing swaps the two, so a second undo
-// redoes. Runs of typing, of Backspace and of Delete count as one edit.
-struct UndoStep {
-    UndoKind kind = UndoKind::None;
-    size_t pos = 0;
-    std::string removed;
-    size_t inserted = 0;
-};
-
 // What the left mouse button is doing while it is held.
 // A press on a standard scroll bar is the bars' own.
 enum class Drag { None, Text };
 
-struct EditState : user::ControlData {
+struct EditState : user::ControlData, EditModel {
     static constexpr UINT_PTR kScrollBarTimer = 2;
 
-    EditBuffer buffer;
-    size_t anchor = 0;     // the end of the selection that stays put
-    size_t caret = 0;      // the end that moves, where the caret stands
     int goalX = -1;        // the x that Up and Down keep, or -1
     size_t firstLine = 0;  // the top visible line
     int scrollX = 0;       // how far the text is scrolled to the left
     HFONT font = nullptr;
     int fontId = SYSTEM_FONT;
-    size_t limit = kDefaultLimit;
     bool focused = false;
-    bool modified = false;
-    UndoStep undo;
     Drag drag = Drag::None;
     POINT dragPoint{};  // the pointer during a text drag, client coordinates
     StandardScrollBars bars{kScrollBarTimer};
@@ -60,15 +40,6 @@ struct EditState : user::ControlData {
 };
 
 DWORD styleOf(HWND hwnd);
-inline size_t selectionStart(const EditState& s) {
-    return std::min(s.anchor, s.caret);
-}
-inline size_t selectionEnd(const EditState& s) {
-    return std::max(s.anchor, s.caret);
-}
-inline bool hasSelection(const EditState& s) {
-    return s.anchor != s.caret;
-}
 
 // --- Geometry (edit_layout.cpp) ---
 

@@ -80,7 +80,7 @@ bool thumbShortOfPointer(HWND hwnd, const TrackbarState& state) {
 //  | hold    | event                  | next    | the trackbar                        |
 //  |---------|------------------------|---------|-------------------------------------|
 //  | None    | press on the thumb     | Thumb   | thumb shown pushed                  |
-//  | None    | press beside the thumb | Channel | one page toward the pointer         |
+//  | None    | press beside the thumb | Channel | one page toward it unless at an end |
 //  | None    | press above or below   | None    | nothing but the focus               |
 //  | Channel | repeat tick            | Channel | one more page while short of it     |
 //  | Thumb   | move                   | Thumb   | follows the pointer; TB_THUMBTRACK  |
@@ -104,7 +104,7 @@ void onLButtonDown(HWND hwnd, TrackbarState& state, POINT at) {
     state.hold = TrackbarState::Hold::Channel;
     state.pagingBack = at.x < layout.thumb.left;
     state.press.start(hwnd, Repeat::WhileHeld);
-    pageTowardPointer(hwnd, state);
+    if (thumbShortOfPointer(hwnd, state)) pageTowardPointer(hwnd, state);
 }
 
 void dragThumb(HWND hwnd, TrackbarState& state, POINT at) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -185,11 +186,14 @@ public:
 
     // The clipboard holds UTF-8 text. readClipboard() gives nothing when the
     // clipboard is empty, holds no text, or its owner does not answer in time.
+    // It reads at most maxBytes and cuts the text there, even inside a
+    // character: another program may offer far more than the caller can keep.
+    static constexpr size_t wholeText = SIZE_MAX;
     virtual void writeClipboard(std::string_view utf8) = 0;
-    virtual std::optional<std::string> readClipboard() = 0;
+    virtual std::optional<std::string> readClipboard(size_t maxBytes = wholeText) = 0;
     // The X11 habit: the last selected text, pasted with the middle button.
     virtual void writePrimarySelection(std::string_view utf8) = 0;
-    virtual std::optional<std::string> readPrimarySelection() = 0;
+    virtual std::optional<std::string> readPrimarySelection(size_t maxBytes = wholeText) = 0;
 
     // Today's date in local time, as date controls take it: the system
     // clock's, unless a back end fixes a day of its own.

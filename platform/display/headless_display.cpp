@@ -30,8 +30,8 @@ void HeadlessDisplay::present(const std::vector<Rect>& changed) {
     ++m_presentCount;
 }
 
-void HeadlessDisplay::inject(Event event) {
-    event.timeMs = m_now;
+void HeadlessDisplay::injectAt(Event event, int64_t moment) {
+    event.timeMs = moment;
     m_queue.push_back(std::move(event));
 }
 

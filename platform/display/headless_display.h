@@ -29,14 +29,22 @@ public:
     bool ended() const override { return m_finished; }
     int64_t now() const override { return m_now; }
     void writeClipboard(std::string_view utf8) override { m_clipboard = std::string(utf8); }
-    std::optional<std::string> readClipboard() override { return m_clipboard; }
+    std::optional<std::string> readClipboard(size_t maxBytes = wholeText) override {
+        return upTo(m_clipboard, maxBytes);
+    }
     void writePrimarySelection(std::string_view utf8) override { m_primary = std::string(utf8); }
-    std::optional<std::string> readPrimarySelection() override { return m_primary; }
+    std::optional<std::string> readPrimarySelection(size_t maxBytes = wholeText) override {
+        return upTo(m_primary, maxBytes);
+    }
     void today(int& year, int& month, int& day) const override;
 
     // Driving it.
     void setFeeder(Feeder feeder) { m_feeder = std::move(feeder); }
-    void inject(Event event);
+    void inject(Event event) { injectAt(std::move(event), m_now); }
+    // Queues input stamped with a later moment than the clock shows: what a
+    // program finds waiting after it was busy, all of it taken before the
+    // clock moves on.
+    void injectAt(Event event, int64_t moment);
     // Lets virtual time pass up to the given moment; timers that fall due on
     // the way fire in order because waitEvent() returns at each deadline.
     void advanceTo(int64_t moment) { m_advanceTarget = std::max(m_advanceTarget, moment); }
@@ -53,6 +61,11 @@ public:
     bool windowCreated() const { return m_created; }
 
 private:
+    static std::optional<std::string> upTo(const std::optional<std::string>& text, size_t maxBytes) {
+        if (!text) return std::nullopt;
+        return text->substr(0, maxBytes);
+    }
+
     Bitmap m_framebuffer;
     std::deque<Event> m_queue;
     Feeder m_feeder;

@@ -109,11 +109,12 @@ void Connection::onConnectionLost(::Display*, void* self) {
     static_cast<Connection*>(self)->m_lost = true;
 }
 
-void Connection::waitReadable(int64_t timeoutMs) const {
+void Connection::waitReadable(int64_t timeoutMs, int alsoWatched) const {
     if (m_lost) return;
-    pollfd watched{ConnectionNumber(m_display.get()), POLLIN, 0};
+    pollfd watched[2] = {{ConnectionNumber(m_display.get()), POLLIN, 0}, {alsoWatched, POLLIN, 0}};
+    const nfds_t count = alsoWatched >= 0 ? 2 : 1;
     int limit = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, 1 << 30));
-    while (poll(&watched, 1, limit) < 0 && errno == EINTR) {
+    while (poll(watched, count, limit) < 0 && errno == EINTR) {
     }
 }
 

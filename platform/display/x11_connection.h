@@ -102,9 +102,10 @@ public:
     int screen() const { return DefaultScreen(m_display.get()); }
     Window root() const { return RootWindow(m_display.get(), screen()); }
 
-    // Waits until the server sends something or timeoutMs runs out
-    // (negative: no limit). Does not read the events.
-    void waitReadable(int64_t timeoutMs) const;
+    // Waits until the server sends something, the other descriptor (if
+    // any) becomes readable, or timeoutMs runs out (negative: no limit).
+    // Does not read the events.
+    void waitReadable(int64_t timeoutMs, int alsoWatched = -1) const;
 
     // Waits at most timeoutMs for an event that matches, taking only that
     // one; all other events stay queued in order for the normal loop.

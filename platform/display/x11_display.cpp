@@ -2,8 +2,9 @@
 // display events. The parts live beside it: x11_connection (the connection,
 // error handling, owning wrappers), x11_presenter (framebuffer to window),
 // x11_selections (clipboard and primary selection), x11_keys (virtual-key
-// codes), x11_text (Latin-1) and x11_window_properties (what a desktop reads
-// from the window: its owner, its icon, the answer to a ping).
+// codes), x11_input_method (text of keys), x11_visual (the window's visual),
+// x11_text (Latin-1) and x11_window_properties (what a desktop reads from the
+// window: its owner, its icon, the answer to a ping).
 #include "platform/display/x11_display.h"
 
 #include <algorithm>
@@ -14,10 +15,12 @@
 #include <deque>
 
 #include "platform/display/x11_connection.h"
+#include "platform/display/x11_input_method.h"
 #include "platform/display/x11_keys.h"
 #include "platform/display/x11_presenter.h"
 #include "platform/display/x11_selections.h"
 #include "platform/display/x11_text.h"
+#include "platform/display/x11_visual.h"
 #include "platform/display/x11_window_properties.h"
 
 namespace display {
@@ -36,32 +39,6 @@ void adoptUserCharacterLocale() {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     if (current != nullptr && std::strcmp(current, "C") != 0 && std::strcmp(current, "POSIX") != 0) return;
     if (std::setlocale(LC_CTYPE, "") == nullptr || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-// The user's input method (as XMODIFIERS names it), or else Xlib's own,
-// which still knows dead keys and compose sequences.
-x11::InputMethodHandle openInputMethod(::Display* display) {
-    XSetLocaleModifiers("");
-    XIM method = XOpenIM(display, nullptr, nullptr, nullptr);
-    if (method == nullptr) {
-        XSetLocaleModifiers("@im=none");
-        method = XOpenIM(display, nullptr, nullptr, nullptr);
-    }
-    return x11::InputMethodHandle(method);
-}
-
-// We draw no pre-edit text ourselves, so only styles where the input method
-// shows it (or nothing is shown) will do.
-XIMStyle chooseInputStyle(XIM method) {
-    XIMStyles* offered = nullptr;
-    if (XGetIMValues(method, XNQueryInputStyle, &offered, nullptr) != nullptr || offered == nullptr) return 0;
-    XIMStyle chosen = 0;
-    for (const XIMStyle wanted : {XIMPreeditNothing | XIMStatusNothing, XIMPreeditNone | XIMStatusNone}) {
-        for (unsigned short i = 0; i < offered->count_styles && chosen == 0; ++i)
-            if (offered->supported_styles[i] == wanted) chosen = wanted;
-    }
-    XFree(offered);
-    return chosen;
 }
 
 struct WindowAtoms {
@@ -98,7 +75,7 @@ struct Size {
 
 class X11Display final : public Display {
 public:
-    explicit X11Display(std::unique_ptr<Connection> connection);
+    X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual);
 
     void createWindow(const WindowSetup& setup) override;
     void setTitle(std::string_view utf8) override;
@@ -110,15 +87,18 @@ public:
     bool ended() const override { return m_connection->lost(); }
     int64_t now() const override { return x11::monotonicMs(); }
     void writeClipboard(std::string_view utf8) override { selections().own(m_atoms.clipboard, utf8); }
-    std::optional<std::string> readClipboard() override { return selections().read(m_atoms.clipboard); }
+    std::optional<std::string> readClipboard(size_t maxBytes = wholeText) override {
+        return selections().read(m_atoms.clipboard, maxBytes);
+    }
     void writePrimarySelection(std::string_view utf8) override { selections().own(XA_PRIMARY, utf8); }
-    std::optional<std::string> readPrimarySelection() override { return selections().read(XA_PRIMARY); }
+    std::optional<std::string> readPrimarySelection(size_t maxBytes = wholeText) override {
+        return selections().read(XA_PRIMARY, maxBytes);
+    }
 
 private:
     ::Display* xDisplay() const { return m_connection->get(); }
     x11::Selections& selections();
     void prepareKeyboard();
-    void createInputContext();
     void writeTitle();
     void writeNormalHints(const WindowSetup& setup);
     void writeWmHints(int initialState);
@@ -129,7 +109,8 @@ private:
     void translate(XEvent& event);
     void takeLatestOfRun(XEvent& event);
     void takeLatestConfigure(XEvent& event);
-    void onKeyPress(XKeyEvent& key);
+    void onKey(const x11::TypedKey& typed);
+    void onKeyPress(const XKeyEvent& key, std::string text);
     void onKeyRelease(const XKeyEvent& key);
     bool isAutoRepeatRelease(const XKeyEvent& key);
     void onButtonPress(const XButtonEvent& button);
@@ -139,7 +120,6 @@ private:
     void onExpose(const XExposeEvent& expose);
     void onClientMessage(const XClientMessageEvent& message);
     unsigned virtualKeyFor(const XKeyEvent& key) const;
-    std::string typedText(XKeyEvent& key);
     void push(Event event);
 
     // Declared in the order they are built; they go away in reverse.
@@ -147,10 +127,10 @@ private:
     WindowAtoms m_atoms;
     bool m_keyboardPrepared = false;
     bool m_detectableAutoRepeat = false;
-    x11::InputMethodHandle m_inputMethod;
+    std::unique_ptr<x11::WindowVisual> m_visual;
     std::unique_ptr<x11::Selections> m_selections;
     x11::WindowHandle m_window;
-    x11::InputContextHandle m_inputContext;
+    x11::InputMethod m_inputMethod;
     std::unique_ptr<x11::Presenter> m_presenter;
 
     Bitmap m_framebuffer;
@@ -166,13 +146,20 @@ private:
     std::bitset<256> m_keysDown;
 };
 
-X11Display::X11Display(std::unique_ptr<Connection> connection)
-    : m_connection(std::move(connection)), m_atoms(internWindowAtoms(m_connection->get())) {}
+X11Display::X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual)
+    : m_connection(std::move(connection)),
+      m_atoms(internWindowAtoms(m_connection->get())),
+      m_visual(std::move(visual)),
+      m_inputMethod(m_connection->get()) {}
 
 // The selections take a window and a round trip of their own, which the
-// first frame can do without.
+// first frame can do without. While a paste waits for another program, the
+// window still shows itself.
 x11::Selections& X11Display::selections() {
-    if (!m_selections) m_selections = std::make_unique<x11::Selections>(*m_connection);
+    if (!m_selections)
+        m_selections = std::make_unique<x11::Selections>(*m_connection, [this](const XExposeEvent& expose) {
+            if (expose.window == m_window.get()) onExpose(expose);
+        });
     return *m_selections;
 }
 
@@ -189,27 +176,28 @@ void X11Display::prepareKeyboard() {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(xDisplay(), True, &supported);
     m_detectableAutoRepeat = supported;
-    m_inputMethod = openInputMethod(xDisplay());
-    if (m_window) createInputContext();
+    m_inputMethod.open();
 }
 
 void X11Display::createWindow(const WindowSetup& setup) {
     // The framebuffer may be the old presenter's image.
     m_framebuffer = Bitmap{};
     m_presenter.reset();
-    m_inputContext.reset();
+    m_inputMethod.detach();
     ::Display* display = xDisplay();
     XSetWindowAttributes attributes{};
     attributes.event_mask = windowEvents;
     // Our framebuffer paints every pixel; a background would only flash.
     attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
-    m_window =
-        x11::WindowHandle(display, XCreateWindow(display, m_connection->root(), setup.x, setup.y,
-                                                 static_cast<unsigned>(std::max(1, setup.clientWidth)),
-                                                 static_cast<unsigned>(std::max(1, setup.clientHeight)), 0,
-                                                 CopyFromParent, InputOutput, CopyFromParent,
-                                                 CWEventMask | CWBackPixmap | CWBitGravity, &attributes));
+    m_visual->fillAttributes(attributes);
+    m_window = x11::WindowHandle(
+        display,
+        XCreateWindow(display, m_connection->root(), setup.x, setup.y,
+                      static_cast<unsigned>(std::max(1, setup.clientWidth)),
+                      static_cast<unsigned>(std::max(1, setup.clientHeight)), 0, m_visual->depth(),
+                      InputOutput, m_visual->visual(),
+                      CWEventMask | CWBackPixmap | CWBitGravity | m_visual->attributeMask(), &attributes));
     const Window window = m_window.get();
     std::string name = "gallery", className = "Gallery";
     XClassHint classHint{name.data(), className.data()};
@@ -221,30 +209,14 @@ void X11Display::createWindow(const WindowSetup& setup) {
     writeWmHints(NormalState);
     m_title = setup.titleUtf8;
     writeTitle();
-    createInputContext();
+    m_inputMethod.attach(window, windowEvents);
 
     m_programSize = {setup.clientWidth, setup.clientHeight};
     m_mapped = false;
-    m_presenter = std::make_unique<x11::Presenter>(*m_connection, window,
-                                                   DefaultVisual(display, m_connection->screen()),
-                                                   DefaultDepth(display, m_connection->screen()));
+    m_presenter =
+        std::make_unique<x11::Presenter>(*m_connection, window, m_visual->visual(), m_visual->depth());
     m_presenter->resize(m_framebuffer, setup.clientWidth, setup.clientHeight);
     XFlush(display);
-}
-
-void X11Display::createInputContext() {
-    if (!m_inputMethod) return;
-    const XIMStyle style = chooseInputStyle(m_inputMethod.get());
-    if (style == 0) return;
-    const Window window = m_window.get();
-    m_inputContext.reset(XCreateIC(m_inputMethod.get(), XNInputStyle, style, XNClientWindow, window,
-                                   XNFocusWindow, window, nullptr));
-    if (!m_inputContext) return;
-    // The input method may need events of its own on our window.
-    unsigned long methodEvents = 0;
-    XGetICValues(m_inputContext.get(), XNFilterEvents, &methodEvents, nullptr);
-    XSelectInput(xDisplay(), window, windowEvents | static_cast<long>(methodEvents));
-    if (m_focused) XSetICFocus(m_inputContext.get());
 }
 
 // The program asks for its client area at a place on the screen; static
@@ -413,19 +385,23 @@ std::optional<Event> X11Display::waitEvent(std::optional<int64_t> timeoutMs) {
             left = deadline - now();
             if (left <= 0) return std::nullopt;
         }
-        m_connection->waitReadable(left);
+        m_connection->waitReadable(left, m_inputMethod.wakeDescriptor());
     }
 }
 
 void X11Display::readPendingEvents() {
     ::Display* display = xDisplay();
+    for (const x11::TypedKey& typed : m_inputMethod.takeUnasked()) onKey(typed);
     while (!m_connection->lost() && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == KeyPress || event.type == KeyRelease) prepareKeyboard();
-        // The input method sees every event first and may keep it, for
-        // example the dead key of a composed letter.
-        if (XFilterEvent(&event, None)) continue;
+        if (event.type == KeyPress || event.type == KeyRelease) {
+            prepareKeyboard();
+            if (event.xany.window != m_window.get()) continue;
+            for (const x11::TypedKey& typed : m_inputMethod.handleKey(event.xkey)) onKey(typed);
+            continue;
+        }
+        if (m_inputMethod.filter(event)) continue;
         translate(event);
     }
 }
@@ -441,12 +417,6 @@ void X11Display::translate(XEvent& event) {
     }
     if (event.xany.window != m_window.get()) return;
     switch (event.type) {
-        case KeyPress:
-            onKeyPress(event.xkey);
-            break;
-        case KeyRelease:
-            onKeyRelease(event.xkey);
-            break;
         case ButtonPress:
             onButtonPress(event.xbutton);
             break;
@@ -503,7 +473,14 @@ void X11Display::takeLatestConfigure(XEvent& event) {
     }
 }
 
-void X11Display::onKeyPress(XKeyEvent& key) {
+void X11Display::onKey(const x11::TypedKey& typed) {
+    if (typed.key.type == KeyPress)
+        onKeyPress(typed.key, typed.text);
+    else
+        onKeyRelease(typed.key);
+}
+
+void X11Display::onKeyPress(const XKeyEvent& key, std::string text) {
     const unsigned modifiers = x11::modifiersFromState(key.state);
     // Keycode 0 carries text that the input method composed.
     if (key.keycode != 0) {
@@ -518,7 +495,6 @@ void X11Display::onKeyPress(XKeyEvent& key) {
             push(std::move(down));
         }
     }
-    std::string text = typedText(key);
     if (x11::isTypedText(text, modifiers)) {
         Event typed;
         typed.type = Event::Type::Text;
@@ -566,28 +542,6 @@ unsigned X11Display::virtualKeyFor(const XKeyEvent& key) const {
     const int group = static_cast<int>(XkbGroupForCoreState(key.state));
     const unsigned vk = classify(group);
     return vk != 0 || group == 0 ? vk : classify(0);
-}
-
-std::string X11Display::typedText(XKeyEvent& key) {
-    if (!m_inputContext) {
-        std::array<char, 32> latin1{};
-        const int length =
-            XLookupString(&key, latin1.data(), static_cast<int>(latin1.size()), nullptr, nullptr);
-        return x11::utf8FromLatin1(std::string_view(latin1.data(), static_cast<size_t>(std::max(length, 0))));
-    }
-    std::string text(32, '\0');
-    KeySym keysym = NoSymbol;
-    Status status = 0;
-    int length = Xutf8LookupString(m_inputContext.get(), &key, text.data(), static_cast<int>(text.size()),
-                                   &keysym, &status);
-    if (status == XBufferOverflow) {
-        text.resize(static_cast<size_t>(length));
-        length = Xutf8LookupString(m_inputContext.get(), &key, text.data(), static_cast<int>(text.size()),
-                                   &keysym, &status);
-    }
-    if (status != XLookupChars && status != XLookupBoth) return {};
-    text.resize(static_cast<size_t>(std::max(length, 0)));
-    return text;
 }
 
 // Buttons 1 to 3 are the pointer's; 4 and 5 are the wheel.
@@ -642,7 +596,7 @@ void X11Display::onFocusChange(const XFocusChangeEvent& focus) {
     const bool focused = focus.type == x11::XFocusIn;
     if (focused == m_focused) return;
     m_focused = focused;
-    if (m_inputContext) focused ? XSetICFocus(m_inputContext.get()) : XUnsetICFocus(m_inputContext.get());
+    m_inputMethod.setFocus(focused);
     // Keys released while we had no focus never tell us.
     if (!focused) m_keysDown.reset();
     Event event;
@@ -690,14 +644,9 @@ void X11Display::push(Event event) {
 std::unique_ptr<Display> openX11Display(std::string& error) {
     auto connection = Connection::open(error);
     if (!connection) return nullptr;
-    ::Display* display = connection->get();
-    Visual* visual = DefaultVisual(display, connection->screen());
-    // Our pixels are 24-bit colour; a palette screen could not show them.
-    if (visual->c_class != TrueColor) {
-        error = "the X display's default visual is not true colour";
-        return nullptr;
-    }
-    return std::make_unique<X11Display>(std::move(connection));
+    auto visual = x11::WindowVisual::choose(*connection, error);
+    if (!visual) return nullptr;
+    return std::make_unique<X11Display>(std::move(connection), std::move(visual));
 }
 
 }  // namespace display

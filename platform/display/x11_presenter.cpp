@@ -119,13 +119,14 @@ uint32_t* ImageBuffer::framebufferMemory() const {
 
 namespace {
 
-// Scales an 8-bit channel into the bits of a visual's mask.
+// Scales an 8-bit channel into the bits of a visual's mask, to the nearest
+// level it has: cutting off the low bits would turn the grey of a few-bit
+// visual (three bits of red and green, two of blue) into a light blue.
 unsigned long placeChannel(uint32_t value, unsigned long mask) {
     if (mask == 0) return 0;
     const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const unsigned long scaled =
-        bits <= 8 ? value >> (8 - bits) : static_cast<unsigned long>(value) << (bits - 8);
+    const unsigned long top = mask >> shift;
+    const unsigned long scaled = (static_cast<unsigned long>(value) * top + 127) / 255;
     return (scaled << shift) & mask;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/framework/afxcmn.h"
+#include "platform/user/calendar.h"
 
 void CString::Format(LPCSTR format, ...) {
     va_list args;
@@ -88,7 +89,7 @@ int CTime::GetDay() const {
 
 int CTime::GetDayOfWeek() const {
     std::tm t{};
-    return m_valid && breakDown(m_time, t) ? t.tm_wday + 1 : 0;
+    return m_valid && breakDown(m_time, t) ? user::weekday(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday) + 1 : 0;
 }
 
 DWORD CDateTimeCtrl::GetTime(CTime& time) const {

@@ -61,9 +61,9 @@ int lastScrollPosition(const SCROLLINFO& info) {
     return static_cast<int>(std::max<int64_t>(info.nMin, last));
 }
 
-std::optional<std::string> readSelectionText(Selection selection) {
+std::optional<std::string> readSelectionText(Selection selection, size_t maxBytes) {
     auto& d = wm().display();
-    return selection == Selection::Clipboard ? d.readClipboard() : d.readPrimarySelection();
+    return selection == Selection::Clipboard ? d.readClipboard(maxBytes) : d.readPrimarySelection(maxBytes);
 }
 
 void writeSelectionText(Selection selection, std::string_view utf8) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,9 +72,10 @@ int lastScrollPosition(const SCROLLINFO& info);
 
 // The system clipboard and the PRIMARY selection, holding UTF-8 text.
 // Reading gives nothing when the selection is empty, holds no text or its
-// owner does not answer in time.
+// owner does not answer in time, and cuts the text after maxBytes, even
+// inside a character.
 enum class Selection { Clipboard, Primary };
-std::optional<std::string> readSelectionText(Selection selection);
+std::optional<std::string> readSelectionText(Selection selection, size_t maxBytes = SIZE_MAX);
 void writeSelectionText(Selection selection, std::string_view utf8);
 
 }  // namespace user

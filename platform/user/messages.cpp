@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/calendar.h"
 #include "platform/user/internal/window_manager_state.h"
 
 namespace user {
@@ -473,15 +474,11 @@ void GetLocalTime(SYSTEMTIME* time) {
     time->wYear = static_cast<WORD>(year);
     time->wMonth = static_cast<WORD>(month);
     time->wDay = static_cast<WORD>(day);
-    // Zeller's congruence for the Gregorian calendar.
-    int y = month < 3 ? year - 1 : year;
-    int mth = month < 3 ? month + 12 : month;
-    int k = y % 100, j = y / 100;
-    int h = (day + 13 * (mth + 1) / 5 + k + k / 4 + j / 4 + 5 * j) % 7;  // 0 = Saturday
-    time->wDayOfWeek = static_cast<WORD>((h + 6) % 7);
+    time->wDayOfWeek = static_cast<WORD>(user::weekday(year, month, day));
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     if (format != CF_TEXT) return FALSE;
-    return wm().display().readClipboard().has_value();
+    // Whether there is text at all; none of it needs to be read.
+    return wm().display().readClipboard(0).has_value();
 }

@@ -1,9 +1,12 @@
 // Invalidation and painting. Every window draws straight into the one
-// framebuffer, so a window painted again must be followed by whatever lies
-// above it there: its children and the windows stacked over it. Invalidating
-// an area therefore also invalidates that area of every window painted later.
-// After the queue has painted everything, only the changed areas are
-// presented.
+// framebuffer, so whatever a window draws over must be drawn again by every
+// window painted after it there: its children and the windows stacked over
+// it. That is settled when a window takes a device context, over all the
+// context may touch, rather than when an area is invalidated: a window's
+// invalid area is one box, which grows over more than was invalidated when
+// several areas gather before the next paint, and a window draws outside
+// WM_PAINT too. After the queue has painted everything, only the changed
+// areas are presented.
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
@@ -60,12 +63,33 @@ void addInvalid(Window& w, const RECT& screenArea) {
     if (hasFrame(w)) w.frameNeeded = true;
 }
 
+// Walks the paint order from the bottom, adding the area to every window
+// after `from`. Children lie within their parent, so a window the area
+// misses is passed over with all of them.
+struct LaterWindows {
+    HWND from;
+    RECT area;
+    bool reached = false;
+};
+
+void invalidateAfter(LaterWindows& walk, HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    if (walk.reached) {
+        const RECT whole = wm().visibleScreenRect(*w);
+        RECT hit;
+        if (!IntersectRect(&hit, &whole, &walk.area)) return;
+        addInvalid(*w, walk.area);
+    } else if (hwnd == walk.from) {
+        walk.reached = true;
+    }
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) invalidateAfter(walk, *it);
+}
+
 void invalidateLater(HWND hwnd, const RECT& screenArea) {
-    auto order = paintOrder();
-    auto at = std::find(order.begin(), order.end(), hwnd);
-    if (at == order.end()) return;
-    for (auto it = at + 1; it != order.end(); ++it)
-        if (Window* later = wm().find(*it)) addInvalid(*later, screenArea);
+    if (IsRectEmpty(&screenArea)) return;
+    LaterWindows walk{hwnd, screenArea};
+    for (HWND top : wm().m_topLevel) invalidateAfter(walk, top);
 }
 
 display::Rect toFramebuffer(const RECT& screen) {
@@ -112,16 +136,11 @@ void WindowManagerState::invalidate(HWND hwnd, const RECT* clientArea, bool eras
     if (IsRectEmpty(&area)) return;
     UnionRect(&w->invalid, &w->invalid, &area);
     w->eraseNeeded = w->eraseNeeded || erase;
-    POINT origin = clientOrigin(*w);
-    OffsetRect(&area, origin.x, origin.y);
-    invalidateLater(hwnd, area);
 }
 
 void WindowManagerState::invalidateFrame(HWND hwnd) {
     Window* w = find(hwnd);
-    if (!w || !isVisible(*w)) return;
-    if (hasFrame(*w)) w->frameNeeded = true;
-    invalidateLater(hwnd, screenRect(*w));
+    if (w && isVisible(*w) && hasFrame(*w)) w->frameNeeded = true;
 }
 
 void WindowManagerState::paintNow(HWND hwnd) {
@@ -194,6 +213,13 @@ HWND nextWindowToPaint() {
     return nullptr;
 }
 
+void paintInvalidWindows() {
+    while (HWND hwnd = nextWindowToPaint()) {
+        SendMessageA(hwnd, WM_PAINT, 0, 0);
+        validateUnpainted(hwnd);
+    }
+}
+
 HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip) {
     auto& m = wm();
     static display::Bitmap nowhere;
@@ -204,6 +230,7 @@ HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip) {
     RECT clip = wholeWindow ? m.visibleScreenRect(w) : visibleClientScreen(w);
     if (screenClip) IntersectRect(&clip, &clip, screenClip);
     POINT fb = m.framebufferOrigin();
+    if (drawable) invalidateLater(w.handle, clip);
     auto dc = gdi::makeDeviceContext(target, origin.x - fb.x, origin.y - fb.y,
                                      drawable ? toFramebuffer(clip) : display::Rect{});
     HDC handle = gdi::toHandle(dc.get());
@@ -256,11 +283,15 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     }
     RECT inside;
     // Only a cover of the whole invalid box can empty it; a partial one leaves
-    // the box as it is, which paints a little more, never less.
+    // the box as it is, which paints a little more, never less. An erase asked
+    // for goes with the box it was asked for, so a later invalidation without
+    // one starts clean.
     const RECT& box = w->invalid;
     if (IntersectRect(&inside, &box, rect) && inside.left == box.left && inside.top == box.top &&
-        inside.right == box.right && inside.bottom == box.bottom)
+        inside.right == box.right && inside.bottom == box.bottom) {
         w->invalid = {};
+        w->eraseNeeded = false;
+    }
     return TRUE;
 }
 

@@ -30,6 +30,9 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     }
     if (info->fMask & SIF_PAGE) own->nPage = info->nPage;
     if (info->fMask & SIF_POS) own->nPos = info->nPos;
+    // A page is at most the whole range, as on the scroll bar control.
+    const int64_t rangeSize = std::max<int64_t>(0, int64_t{own->nMax} - own->nMin + 1);
+    own->nPage = static_cast<UINT>(std::min<int64_t>(own->nPage, rangeSize));
     own->nPos = std::clamp(own->nPos, own->nMin, user::lastScrollPosition(*own));
     if (redraw) wm().invalidateFrame(hwnd);
     return own->nPos;

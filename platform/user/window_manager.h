@@ -74,4 +74,9 @@ private:
 using CreateHook = std::function<void(HWND)>;
 void setCreateHook(CreateHook hook);
 
+// For tools that check painting: paints every window that has something to
+// paint, in the order and the way the message loop does, and nothing else
+// the loop would do on the way (no input, caret blink or timer).
+void paintInvalidWindows();
+
 }  // namespace user

@@ -31,14 +31,15 @@ void syncDisplayTitle(const Window& w) {
     if (w.handle == wm().mainWindow()) wm().display().setTitle(codepage::toUtf8(w.text));
 }
 
-// What a window leaves uncovered is drawn again by the window below it: a
-// child's parent, or for a pop-up the main window.
+// What a window leaves uncovered, when it goes away, hides, moves or shrinks,
+// is drawn again by the window below it: a child's parent, or for a pop-up
+// the main window. Painting then carries it up to every window above.
 void hideArea(Window& w) {
     auto& m = wm();
     if (!m.isVisible(w)) return;
     const HWND below = w.parent ? w.parent : w.handle != m.mainWindow() ? m.mainWindow() : nullptr;
     Window* target = m.find(below);
-    if (!target) return;
+    if (!target || target->destroying) return;
     RECT area = m.screenRect(w);
     const POINT origin = m.clientOrigin(*target);
     OffsetRect(&area, -origin.x, -origin.y);
@@ -60,6 +61,7 @@ void destroyTree(HWND hwnd) {
     auto& m = wm();
     Window* w = m.find(hwnd);
     if (!w || w->destroying) return;
+    hideArea(*w);
     w->destroying = true;
     // Owned pop-ups go before their owner.
     for (HWND top : m.topLevelWindows()) {
@@ -258,7 +260,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = wm().find(hwnd);
     if (!w) return FALSE;
-    user::hideArea(*w);
     user::destroyTree(hwnd);
     return TRUE;
 }

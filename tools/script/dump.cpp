@@ -108,6 +108,14 @@ void controlFields(std::ostream& out, HWND hwnd, const std::string& cls) {
     }
 }
 
+// The style word as GetWindowLong(GWL_STYLE) gives it, so a lost style bit
+// shows even where the look does not change.
+std::string styleWord(HWND hwnd) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)));
+    return text;
+}
+
 bool holdsFocus(HWND hwnd) {
     for (HWND h = GetFocus(); h; h = GetParent(h))
         if (h == hwnd) return true;
@@ -132,7 +140,8 @@ std::string dumpWindowTree() {
         ScreenToClient(frame, &topLeft);
         ScreenToClient(frame, &bottomRight);
         out << ++n << " " << cls << " " << GetDlgCtrlID(child) << " " << quote(windowText(child))
-            << " rect=" << topLeft.x << "," << topLeft.y << "," << bottomRight.x << "," << bottomRight.y;
+            << " rect=" << topLeft.x << "," << topLeft.y << "," << bottomRight.x << "," << bottomRight.y
+            << " style=" << styleWord(child);
         if (!IsWindowEnabled(child)) out << " disabled";
         if (!IsWindowVisible(child)) out << " hidden";
         if (holdsFocus(child)) out << " focus";

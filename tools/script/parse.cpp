@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kCoordinateLimit = 1000000;
 constexpr int64_t kLongestWait = 24LL * 3600 * 1000;
+constexpr int64_t kLargestId = 0xFFFF;
 
 const std::map<std::string, unsigned>& namedKeys() {
     static const std::map<std::string, unsigned> keys = {
@@ -87,6 +88,27 @@ std::string restOf(const std::string& line, const std::string& command) {
     return rest;
 }
 
+bool isIdWord(const std::vector<std::string>& w) {
+    return w.size() == 2 && w[1].size() > 0 && w[1][0] == '#';
+}
+
+// "#301": a control ID as the control table gives it, 0 to 0xFFFF. The
+// labels that need no ID all have 0xFFFF, so that one never names a single
+// control.
+bool parseId(const std::string& word, Command& c, std::string& error) {
+    int64_t id = 0;
+    if (!parseInt(word.substr(1), id) || id < 0 || id > kLargestId) {
+        error = "'" + word + "' is no control ID: # and a whole number from 0 to 65535";
+        return false;
+    }
+    if (id == kLargestId) {
+        error = "'" + word + "' is the ID every label without one shares; give X Y instead";
+        return false;
+    }
+    c.id = static_cast<int>(id);
+    return true;
+}
+
 bool parsePoint(const std::vector<std::string>& w, Command& c, std::string& error) {
     int64_t x = 0, y = 0;
     if (w.size() != 3 || !parseInt(w[1], x) || !parseInt(w[2], y)) {
@@ -112,7 +134,16 @@ std::optional<Command> parseLine(const std::string& line, std::string& error) {
     const std::string& name = w[0];
     if (auto found = pointCommands.find(name); found != pointCommands.end()) {
         c.kind = found->second;
-        if (!parsePoint(w, c, error)) return std::nullopt;
+        if (isIdWord(w) ? !parseId(w[1], c, error) : !parsePoint(w, c, error)) return std::nullopt;
+        return c;
+    }
+    if (name == "focus") {
+        c.kind = K::Focus;
+        if (!isIdWord(w)) {
+            error = "'focus' takes a control ID as #ID";
+            return std::nullopt;
+        }
+        if (!parseId(w[1], c, error)) return std::nullopt;
         return c;
     }
     if (name == "resize") {
@@ -161,6 +192,14 @@ std::optional<Command> parseLine(const std::string& line, std::string& error) {
             return std::nullopt;
         }
         c.kind = K::PrintClipboard;
+        return c;
+    }
+    if (name == "check") {
+        if (w.size() != 2 || w[1] != "paint") {
+            error = "'check' knows only 'check paint'";
+            return std::nullopt;
+        }
+        c.kind = K::CheckPaint;
         return c;
     }
     if (name == "close" || name == "dump") {

@@ -26,13 +26,28 @@ size_t utf8Length(unsigned char lead) {
     return 1;
 }
 
+// Commands that act on the display or print; they run while the program
+// waits for input.
+bool actsWhenIdle(Command::Kind kind) {
+    using K = Command::Kind;
+    return kind == K::Clipboard || kind == K::PrintClipboard || kind == K::Dump || kind == K::Shot ||
+           kind == K::CheckPaint;
+}
+
 }  // namespace
 
 Runner::Runner(std::vector<Command> commands, display::HeadlessDisplay& display, std::ostream& out,
-               std::ostream& err)
-    : m_commands(std::move(commands)), m_display(display), m_out(out), m_err(err) {}
+               std::ostream& err, Delivery delivery)
+    : m_commands(std::move(commands)), m_display(display), m_out(out), m_err(err), m_delivery(delivery) {}
 
 void Runner::feed() {
+    if (m_delivery == Delivery::Burst)
+        feedBurst();
+    else
+        feedStep();
+}
+
+void Runner::feedStep() {
     while (m_step == m_steps.size()) {
         m_steps.clear();
         m_step = 0;
@@ -47,8 +62,43 @@ void Runner::feed() {
     if (step.advanceBy) m_display.advanceBy(*step.advanceBy);
 }
 
+// Time that passes inside a burst (clicks kept apart) only stamps the later
+// events; the clock moves once the program has taken all of them.
+void Runner::feedBurst() {
+    bool queued = false;
+    while (m_next < m_commands.size()) {
+        const Command& command = m_commands[m_next];
+        // A control named by its ID is looked for where the input before
+        // has left it.
+        if ((actsWhenIdle(command.kind) || command.id >= 0) && queued) break;
+        if (actsWhenIdle(command.kind)) {
+            runOutput(command);
+            ++m_next;
+            continue;
+        }
+        ++m_next;
+        if (command.kind == Command::Kind::Wait) {
+            m_ahead += command.ms;
+            break;
+        }
+        expand(command);
+        for (const Step& step : m_steps) {
+            if (step.event) m_display.injectAt(*step.event, m_display.now() + m_ahead);
+            if (step.advanceBy) m_ahead += *step.advanceBy;
+            queued = queued || step.event.has_value();
+        }
+        m_steps.clear();
+    }
+    if (!queued && m_ahead == 0 && m_next == m_commands.size()) {
+        m_display.finish();
+        return;
+    }
+    m_display.advanceBy(m_ahead);
+    m_ahead = 0;
+}
+
 void Runner::separateFromLastClick() {
-    const int64_t since = m_display.now() - m_lastButtonDown;
+    const int64_t since = m_display.now() + m_ahead - m_lastButtonDown;
     if (since < kClickSeparation) m_steps.push_back({std::nullopt, kClickSeparation - since});
 }
 
@@ -93,37 +143,67 @@ void Runner::pushChord(const Chord& chord) {
     }
 }
 
+void Runner::stop(const Command& c, const std::string& message) {
+    m_err << c.line << ": " << message << "\n";
+    m_failed = true;
+    m_next = m_commands.size();
+}
+
+bool Runner::resolve(const Command& c, POINT& at) {
+    at = {c.x, c.y};
+    if (c.id < 0) return true;
+    std::string error;
+    HWND control = controlWithId(c.id, error);
+    if (!control) {
+        stop(c, error);
+        return false;
+    }
+    at = centreOf(control);
+    return true;
+}
+
 void Runner::expand(const Command& c) {
     using K = Command::Kind;
     using T = display::Event::Type;
     const auto left = display::MouseButton::Left;
+    POINT at{};
     switch (c.kind) {
         case K::Click:
         case K::DoubleClick:
         case K::Press:
         case K::RightClick: {
+            if (!resolve(c, at)) break;
             separateFromLastClick();
             const auto button = c.kind == K::RightClick ? display::MouseButton::Right : left;
-            pushMouse(T::MouseMove, c.x, c.y, button);
-            pushMouse(T::ButtonDown, c.x, c.y, button);
-            if (c.kind != K::Press) pushMouse(T::ButtonUp, c.x, c.y, button);
+            pushMouse(T::MouseMove, at.x, at.y, button);
+            pushMouse(T::ButtonDown, at.x, at.y, button);
+            if (c.kind != K::Press) pushMouse(T::ButtonUp, at.x, at.y, button);
             if (c.kind == K::DoubleClick) {
-                pushMouse(T::ButtonDown, c.x, c.y, button);
-                pushMouse(T::ButtonUp, c.x, c.y, button);
+                pushMouse(T::ButtonDown, at.x, at.y, button);
+                pushMouse(T::ButtonUp, at.x, at.y, button);
             }
             // The separation counts from the last press of this command.
             m_lastButtonDown =
-                m_display.now() +
+                m_display.now() + m_ahead +
                 (m_steps.empty() || !m_steps.front().advanceBy ? 0 : *m_steps.front().advanceBy);
             break;
         }
         case K::Move:
-            pushMouse(T::MouseMove, c.x, c.y, left);
+            if (resolve(c, at)) pushMouse(T::MouseMove, at.x, at.y, left);
             break;
         case K::Release:
-            pushMouse(T::MouseMove, c.x, c.y, left);
-            pushMouse(T::ButtonUp, c.x, c.y, left);
+            if (!resolve(c, at)) break;
+            pushMouse(T::MouseMove, at.x, at.y, left);
+            pushMouse(T::ButtonUp, at.x, at.y, left);
             break;
+        case K::Focus: {
+            std::string error;
+            if (HWND control = controlWithId(c.id, error))
+                SetFocus(control);
+            else
+                stop(c, error);
+            break;
+        }
         case K::Key:
             for (const Chord& chord : c.chords) pushChord(chord);
             break;
@@ -169,6 +249,7 @@ void Runner::expand(const Command& c) {
         case K::PrintClipboard:
         case K::Dump:
         case K::Shot:
+        case K::CheckPaint:
             runOutput(c);
             break;
     }
@@ -187,6 +268,9 @@ void Runner::runOutput(const Command& c) {
         }
         case K::Dump:
             m_out << dumpWindowTree();
+            break;
+        case K::CheckPaint:
+            m_out << checkPaint(m_display) << "\n";
             break;
         case K::Shot: {
             std::string error;
