@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 tzdata
   xvfb xdotool xclip x11-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev lld
+  appstream
 )
 
 missing=()

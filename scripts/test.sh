@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: once on the normal build
-# (with the valgrind and fuzzing runs), once more on a build with the address,
-# undefined-behaviour and leak sanitizers.
+# with g++ (with the valgrind, fuzzing and package runs), once more built by
+# clang++ with the address, undefined-behaviour and leak sanitizers, so that
+# both compilers build the project without a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,5 +10,5 @@ scripts/install-deps.sh
 scripts/build.sh
 (cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 
-BUILD_DIR=build-sanitize scripts/build.sh -DGALLERY_SANITIZE=ON
-(cd build-sanitize && ctest --output-on-failure -j "$(nproc)" --timeout 900 -E 'valgrind|fuzz')
+CC=clang CXX=clang++ BUILD_DIR=build-sanitize-clang scripts/build.sh -DGALLERY_SANITIZE=ON
+(cd build-sanitize-clang && ctest --output-on-failure -j "$(nproc)" --timeout 900 -E 'valgrind|fuzz')

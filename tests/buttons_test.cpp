@@ -30,7 +30,7 @@ constexpr const char* kClickBaeren = "click 60 260\n";
 constexpr const char* kClickZebras = "click 60 285\n";
 constexpr const char* kClickShowChoice = "click 90 380\n";
 constexpr int kSalz = 4, kZucker = 5, kAmeisen = 6, kBaeren = 7, kZebras = 8, kChoiceLabel = 10,
-              kShowChoice = 11, kClose = 29;
+              kShowChoice = 11, kSourceEdit = 12, kClose = 29;
 
 // Every dump of a run's output, in order: its frame line and one line per
 // control, without what the run printed after it.
@@ -143,15 +143,28 @@ TEST(RadioButtons, AClickChoosesOneAndClearsTheOthers) {
 }
 
 TEST(RadioButtons, ArrowKeysMoveTheFocusAndTheChoice) {
-    const auto all =
-        dumps(runGallery(std::string(kClickBaeren) + "key Down\ndump\nkey Up Up\ndump\n", kArgs).out);
-    ASSERT_EQ(all.size(), 2u);
+    const auto all = dumps(
+        runGallery(std::string(kClickBaeren) +
+                       "key Down\ndump\nkey Up Up\ndump\nkey Down Down Down\ndump\nkey Down\ntype x\ndump\n",
+                   kArgs)
+            .out);
+    ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(focused(all[0]), kZebras);
     EXPECT_EQ(checkOf(all[0], kZebras), "1");
     EXPECT_EQ(checkOf(all[0], kBaeren), "0");
     EXPECT_EQ(focused(all[1]), kAmeisen);
     EXPECT_EQ(checkOf(all[1], kAmeisen), "1");
     EXPECT_EQ(checkOf(all[1], kZebras), "0");
+    // No later control starts a group of its own, so Down from "Zebras"
+    // passes the labels and lands on "Zeige Auswahl": the focus moves there,
+    // but only a radio button is chosen by the arrival.
+    EXPECT_EQ(focused(all[2]), kShowChoice);
+    EXPECT_EQ(checkOf(all[2], kZebras), "1");
+    EXPECT_EQ(choiceText(all[2]), "---");
+    // On to the large field, whose text the arrival selects whole, so typing
+    // replaces it.
+    EXPECT_EQ(focused(all[3]), kSourceEdit);
+    EXPECT_EQ(testing_support::text(dumpLine(all[3], kSourceEdit)), "x");
 }
 
 TEST(TabOrder, WalksTheTabStopsInCreationOrderBothWays) {
@@ -396,6 +409,7 @@ TEST_F(ButtonControlTest, EveryPressGivesAtMostOneClick) {
     const Case cases[] = {
         {"click", {down, up}, 1},
         {"released outside", {down, moveOut, upOut}, 0},
+        {"released outside with no move before", {down, upOut}, 0},
         {"out and back in", {down, moveOut, moveIn, up}, 1},
         {"double click", {down, up, down, up}, 2},
         {"space", {space, spaceUp}, 1},
@@ -403,6 +417,7 @@ TEST_F(ButtonControlTest, EveryPressGivesAtMostOneClick) {
         {"auto-repeat of a stroke begun elsewhere", {spaceRepeat, spaceRepeat, spaceUp}, 0},
         {"space up alone", {spaceUp}, 0},
         {"space while the mouse holds it", {down, space, spaceUp, up}, 1},
+        {"space while the mouse holds it, then let go outside", {down, space, spaceUp, moveOut, upOut}, 0},
         {"mouse while space holds it", {space, down, up, spaceUp}, 1},
         {"window loses the keyboard while held by mouse", {down, focusOut, up}, 0},
         {"window loses the keyboard while held by space", {space, focusOut, spaceUp}, 0},

@@ -161,7 +161,8 @@ TEST_F(DateTimePickerTest, KeysAndTypingChangeTheFocusedField) {
         {{2001, 6, 11}, "RRRRU", {2002, 6, 11}},
         {{2001, 6, 11}, "15122026", {2026, 12, 15}},
         {{2001, 6, 11}, "15.12.2026", {2026, 12, 15}},
-        {{2001, 6, 11}, "47", {2001, 7, 4}},  // "4" and "7" cannot grow, so each leaves its field
+        {{2001, 6, 11}, "47", {2001, 7, 4}},     // "4" and "7" cannot grow, so each leaves its field
+        {{2001, 6, 11}, "R25L", {2005, 2, 11}},  // no month 25: the "5" goes on to the year
         {{2001, 6, 11}, "1U", {2001, 6, 2}},
         {{2000, 2, 10}, "29", {2000, 2, 29}},
         {{2001, 2, 10}, "31", {2001, 2, 28}},  // 31 February
@@ -170,6 +171,8 @@ TEST_F(DateTimePickerTest, KeysAndTypingChangeTheFocusedField) {
         {{2001, 6, 11}, "RR0000", {1601, 6, 11}},  // year 0
         {{2001, 6, 11}, "RR26L", {2026, 6, 11}},
         {{2001, 6, 11}, "RR75L", {1975, 6, 11}},
+        {{2001, 6, 11}, "RR29L", {2029, 6, 11}},  // the last and first years of the two-digit window
+        {{2001, 6, 11}, "RR30L", {1930, 6, 11}},
         {{2001, 6, 11}, "RR123L", {1601, 6, 11}},
         {{2001, 6, 11}, "RR2040", {2040, 6, 11}},
         {{2001, 6, 11}, "RR1969", {1969, 6, 11}},
@@ -227,6 +230,12 @@ TEST_F(DateTimePickerTest, FocusedFieldIsHighlighted) {
     EXPECT_EQ(GetFocus(), m_picker);
     key(VK_UP);
     EXPECT_EQ(date(), (Date{2001, 6, 12}));
+    // While the calendar is open it has the keys, so no field shows them.
+    key(VK_F4);
+    ASSERT_NE(dropDown(), nullptr);
+    EXPECT_EQ(highlighted(kPicker.left, kPicker.right), 0);
+    key(VK_ESCAPE);
+    EXPECT_GT(highlighted(kPicker.left, dayArea), 0);
 }
 
 TEST_F(DateTimePickerTest, MessagesKeepTheDateValid) {

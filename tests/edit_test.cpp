@@ -1,6 +1,7 @@
 // The edit field: its text model, then the field as a person uses it with
 // keys, mouse, clipboard and context menu, and last the three fields of the
 // gallery with the "Zeige Text" copy.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -379,6 +380,50 @@ TEST_F(EditTest, MouseClicksPlaceTheCaretDragsAndDoubleClicksSelect) {
     EXPECT_EQ(m_display.readPrimarySelection(), "und ");
 }
 
+TEST_F(EditTest, ATabRunsToTheNextStopWhateverStandsBeforeIt) {
+    source("a\tb\r\n\tb\r\nab\tb");
+    // The right end of the ink in a line: where its last "b" ends.
+    auto inkEnd = [&](int line) {
+        int end = 0;
+        for (int y = kTextTop + line * kLineHeight; y < kTextTop + (line + 1) * kLineHeight; ++y)
+            for (int x = kTextLeft; x < kSourceRect.right - 1 - GetSystemMetrics(SM_CXVSCROLL); ++x)
+                if (pixel(x, y) == 0) end = std::max(end, x + 1);
+        return end;
+    };
+    const int first = inkEnd(0);
+    EXPECT_GT(first, kTextLeft + widthOf("abb"));
+    EXPECT_EQ(inkEnd(1), first);
+    EXPECT_EQ(inkEnd(2), first);
+}
+
+TEST_F(EditTest, TheHighlightCoversTheSelectedCharactersAndNoMore) {
+    HWND hwnd = source("abcd");
+    focus(hwnd);
+    SendMessageA(hwnd, EM_SETSEL, 1, 3);
+    pump();
+    // The classic highlight is navy.
+    auto navyIn = [&](int from, int to) {
+        int n = 0;
+        for (int y = kTextTop; y < kTextTop + kLineHeight; ++y)
+            for (int x = kTextLeft + from; x < kTextLeft + to; ++x) n += pixel(x, y) == 0x000080u;
+        return n;
+    };
+    EXPECT_EQ(navyIn(0, widthOf("a")), 0);
+    EXPECT_GT(navyIn(widthOf("a"), widthOf("abc")), 0);
+    EXPECT_EQ(navyIn(widthOf("abc"), widthOf("abcd")), 0);
+}
+
+TEST_F(EditTest, EndScrollsALongLineToItsEndWithRoomForTheCaret) {
+    HWND hwnd = source(std::string(60, 'x'));
+    focus(hwnd);
+    key(VK_END);
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(hwnd, SB_HORZ, &info));
+    EXPECT_GT(info.nPos, 0);
+    EXPECT_EQ(info.nPos + static_cast<int>(info.nPage), info.nMax + 1) << "the thumb stands at the right end";
+    EXPECT_EQ(info.nMax + 1, widthOf(std::string(60, 'x')) + 1) << "one column after the text for the caret";
+}
+
 TEST_F(EditTest, AMiddleClickPastesThePrimarySelectionWhereItIsClicked) {
     HWND hwnd = source("eins drei");
     HWND readOnly = edit(WS_BORDER | ES_MULTILINE | ES_READONLY, RECT{160, 170, 260, 230}, "fest");
@@ -415,6 +460,10 @@ TEST_F(EditTest, TheContextMenuWorksWithMouseAndKeysAndDisablesWhatDoesNotApply)
     clickWith(at(0, 20), MouseButton::Right);
     clickWith(itemPoint(1, 3), MouseButton::Left);  // Paste, disabled: the clipboard is empty
     EXPECT_NE(openMenu(), nullptr) << "a disabled entry does nothing";
+    const POINT belowUndo = itemPoint(0, 1);
+    clickWith({belowUndo.x, belowUndo.y - controls::kMenuItemHeight / 2 + controls::kMenuSeparatorHeight / 2},
+              MouseButton::Left);
+    EXPECT_NE(openMenu(), nullptr) << "a separator is no entry";
     clickWith(itemPoint(2, 5), MouseButton::Left);  // Select All
     EXPECT_EQ(openMenu(), nullptr);
     EXPECT_EQ(selectionOf(hwnd), std::make_pair(DWORD{0}, DWORD{20}));
@@ -434,6 +483,22 @@ TEST_F(EditTest, TheContextMenuWorksWithMouseAndKeysAndDisablesWhatDoesNotApply)
     clickWith(at(0, 20), MouseButton::Right);
     clickWith({450, 400}, MouseButton::Left);
     EXPECT_EQ(openMenu(), nullptr) << "a click outside closes the menu";
+}
+
+// Items: Undo, separator, Cut, Copy, Paste, Delete, separator, Select All.
+// The pointer on the second separator leaves no entry hot, so Down starts
+// again at Undo (disabled: nothing to undo) rather than at Select All.
+TEST_F(EditTest, APointerOnAMenuSeparatorLeavesNoEntryHot) {
+    HWND hwnd = source("Kuchen");
+    clickWith(at(0, 1), MouseButton::Right);
+    ASSERT_NE(openMenu(), nullptr);
+    RECT menu;
+    GetWindowRect(openMenu(), &menu);
+    mouse(Type::MouseMove, {menu.left + 30, menu.top + controls::kMenuFrame + 5 * controls::kMenuItemHeight +
+                                                controls::kMenuSeparatorHeight * 3 / 2});
+    keys({{VK_DOWN, 0}, {VK_RETURN, 0}});
+    EXPECT_NE(openMenu(), nullptr) << "Enter on the disabled Undo does nothing";
+    EXPECT_EQ(selectionOf(hwnd), std::make_pair(DWORD{0}, DWORD{0}));
 }
 
 TEST_F(EditTest, TheContextMenuOfAReadOnlyFieldOffersOnlyCopyAndSelectAll) {
@@ -543,7 +608,7 @@ using testing_support::field;
 using testing_support::runGallery;
 using testing_support::text;
 
-constexpr int kSource = 12, kTarget = 13, kNumber = 15, kSpin = 16;
+constexpr int kSource = 12, kTarget = 13, kNumber = 15;
 constexpr char kShowText[] = "click 210 250\n";
 constexpr char kIntoSource[] = "click 200 80\nkey Ctrl+A\n";
 

@@ -100,6 +100,20 @@ TEST_F(MonthCalendarTest, StartsOnTodayWithTheWeekdayFilledIn) {
     EXPECT_EQ(SendMessageA(m_calendar, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
 }
 
+TEST_F(MonthCalendarTest, TheRedFrameMarksTodayWhereverTheSelectionIs) {
+    auto redIn = [&](int cell) {
+        RECT r = layout().cell(cell);
+        OffsetRect(&r, kOrigin.x, kOrigin.y);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += pixel(POINT{x, y}) == RGB(255, 0, 0);
+        return n;
+    };
+    show({2001, 6, 20});
+    EXPECT_GT(redIn(kCell11June), 0) << "today";
+    EXPECT_EQ(redIn(kCell20June), 0) << "the selected day";
+}
+
 TEST_F(MonthCalendarTest, KeysMoveTheSelection) {
     const struct {
         Date from;

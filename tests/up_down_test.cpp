@@ -2,6 +2,7 @@
 // sets up field 304 and control 305, then clicked and held as a person would.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/gallery_run.h"
@@ -193,6 +194,23 @@ TEST_F(UpDownTest, WrapGoesRoundInsteadOfStopping) {
     mouse(Type::ButtonDown, up);
     release(up);
     EXPECT_EQ(buddyText(), "1");
+}
+
+// With the maximum below the minimum, the up arrow still goes toward the
+// maximum: down in numbers.
+TEST_F(UpDownTest, AnInvertedRangeStepsUpTowardItsMaximum) {
+    DestroyWindow(m_spin);
+    m_spin = upDown(UDS_SETBUDDYINT | UDS_ALIGNRIGHT, m_buddy, 42, 1, 13);
+    RECT r;
+    GetWindowRect(m_spin, &r);
+    for (const auto& [arrow, expected] : {std::pair{POINT{(r.left + r.right) / 2, r.top + 4}, "12"},
+                                          std::pair{POINT{(r.left + r.right) / 2, r.bottom - 4}, "13"}}) {
+        mouse(Type::MouseMove, arrow);
+        mouse(Type::ButtonDown, arrow);
+        release(arrow);
+        wait(600);
+        EXPECT_EQ(buddyText(), expected);
+    }
 }
 
 // --- The gallery ---

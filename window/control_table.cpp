@@ -12,7 +12,8 @@ struct Name {
     DWORD_PTR value;
 };
 
-constexpr Name kComboNames[] = {{"Caesar", 42}, {"Alice", 43}, {"Bert", 44}, {"Änne", 45}};
+// Letters beyond ASCII are Windows-1252 codes in octal (see CMakeLists.txt): "\304nne" is Änne.
+constexpr Name kComboNames[] = {{"Caesar", 42}, {"Alice", 43}, {"Bert", 44}, {"\304nne", 45}};
 constexpr Name kListNames[] = {{"Heinz", 46}, {"Berta", 53}, {"Egon", 13}, {"Herta", 76}, {"Paul", 64}};
 
 }  // namespace
@@ -37,7 +38,7 @@ void CTestFrame::CreateControls() {
     m_antsRadio.Create("Ameisen", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP,
                        RECT{50, 225, 130, 245}, this, 201);
     m_antsRadio.SetFont(&m_font, FALSE);
-    m_bearsRadio.Create("Bären", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{50, 250, 130, 270}, this,
+    m_bearsRadio.Create("B\344ren", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{50, 250, 130, 270}, this,
                         202);
     m_bearsRadio.SetFont(&m_font, FALSE);
     m_zebrasRadio.Create("Zebras", kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, RECT{50, 275, 130, 295}, this,
@@ -125,7 +126,7 @@ void CTestFrame::CreateControls() {
                             314);
     m_showDaysButton.SetFont(&m_font, FALSE);
 
-    m_closeButton.Create("Schließen", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, RECT{400, 10, 500, 30}, this,
+    m_closeButton.Create("Schlie\337en", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, RECT{400, 10, 500, 30}, this,
                          400);
     m_closeButton.SetFont(&m_font, FALSE);
     m_closeButton.SetFocus();

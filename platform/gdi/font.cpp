@@ -112,6 +112,14 @@ void closeFontFile(FT_Stream file) {
     close(file->descriptor.value);
 }
 
+// Both stock faces look for the same families, so one line speaks for both.
+void reportNoFont() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    std::fprintf(stderr, "No sans-serif font found; text will not be drawn.\n");
+}
+
 FontFace openStockFace(bool bold) {
     FontFace face(bold ? kBoldPath : kRegularPath, kStockPixelSize, bold);
     if (face.loaded()) return face;
@@ -123,7 +131,7 @@ FontFace openStockFace(bool bold) {
             if (fallback.loaded()) return fallback;
         }
     }
-    std::fprintf(stderr, "No sans-serif font found; text will not be drawn.\n");
+    reportNoFont();
     return face;
 }
 
