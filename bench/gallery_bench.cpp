@@ -23,7 +23,7 @@ void pump() {
 
 class Gallery {
 public:
-    Gallery() {
+    explicit Gallery(double scale = 1.0) : m_display(scale) {
         m_display.setToday(2026, 12, 15);
         controls::registerStandardClasses();
         theApp.m_nCmdShow = SW_SHOWNORMAL;
@@ -71,6 +71,18 @@ void BM_FullRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+
+// The same on a screen at a scale, given in quarters (6 is 1.5, 8 is 2):
+// the screen pixels grow with the square of the scale.
+void BM_FullRepaintAtScale(benchmark::State& state) {
+    Gallery gallery(static_cast<double>(state.range(0)) / 4.0);
+    HWND frame = theApp.m_pMainWnd->m_hWnd;
+    for (auto _ : state) {
+        InvalidateRect(frame, nullptr, TRUE);
+        UpdateWindow(frame);
+    }
+}
+BENCHMARK(BM_FullRepaintAtScale)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 void BM_ClickThatRewritesTheChoiceLabel(benchmark::State& state) {
     Gallery gallery;

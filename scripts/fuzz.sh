@@ -12,6 +12,7 @@ flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I.)
 declare -A sources=(
   [script_parser_fuzz]="fuzz/script_parser_fuzz.cpp tools/script/parse.cpp"
   [codepage_fuzz]="fuzz/codepage_fuzz.cpp platform/gdi/codepage.cpp"
+  [x11_scale_fuzz]="fuzz/x11_scale_fuzz.cpp platform/display/x11_scale.cpp"
 )
 for target in "${!sources[@]}"; do
   [ -n "$only" ] && [ "$only" != "$target" ] && continue

@@ -8,7 +8,7 @@ packages=(
   libx11-dev libxext-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-liberation2 tzdata
-  xvfb xdotool xclip x11-utils openbox uim-xim locales
+  xvfb xdotool xclip x11-utils x11-xserver-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev lld
   appstream
 )

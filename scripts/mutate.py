@@ -117,11 +117,12 @@ def dirty_files(files):
     return [line[3:] for line in out.splitlines()]
 
 
+# Configured every run: a test program added since the last one is a target
+# only once CMake has seen its file.
 def configure():
-    if not (BUILD_DIR / "CMakeCache.txt").exists():
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(BUILD_DIR),
-                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
-                       check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "-S", str(ROOT), "-B", str(BUILD_DIR),
+                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
+                   check=True, stdout=subprocess.DEVNULL)
 
 
 def build(targets, jobs):

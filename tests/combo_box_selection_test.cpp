@@ -6,50 +6,29 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
+#include "tests/support/combo_geometry.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
 
+using testing_support::ComboGeometry;
 using testing_support::dumpLine;
 using testing_support::field;
-using testing_support::point;
-using testing_support::rectOf;
+using testing_support::galleryCombo;
 using testing_support::runGallery;
 
-// The gallery's combo box is the 21st control; its four names sort as
-// Alice, Änne, Bert, Caesar. The list below the field takes whole rows of
-// the 70 pixels the program gave it.
-constexpr int kCombo = 21;
+// The gallery's combo box; its four names sort as Alice, Änne, Bert,
+// Caesar.
+constexpr int kCombo = testing_support::kGalleryCombo;
 constexpr int kEntries = 4;
-
-struct Gallery {
-    RECT field{};
-    int row = 0;
-    int rows = 0;
-
-    std::string fieldPoint() const {
-        return point((field.left + field.right) / 2, (field.top + field.bottom) / 2);
-    }
-    std::string rowPoint(int visibleRow) const {
-        return point(field.left + 20, field.bottom + 1 + visibleRow * row + row / 2);
-    }
-};
-
-Gallery gallery() {
-    Gallery g;
-    g.field = rectOf(dumpLine(runGallery("dump\n").out, kCombo));
-    g.row = (g.field.bottom - g.field.top) - 6;
-    g.rows = (70 - (g.field.bottom - g.field.top) - 2) / g.row;
-    return g;
-}
 
 int chosenAfter(const std::string& script) {
     return std::stoi(field(dumpLine(runGallery(script + "dump\n").out, kCombo), "cursel="));
 }
 
 TEST(ComboBoxSelection, PagingTheClosedFieldKeepsOneEntryOfTheLastPageInView) {
-    const Gallery g = gallery();
+    const ComboGeometry g = galleryCombo();
     ASSERT_GE(g.rows, 2) << "a page of one row would not show the overlap";
     const int page = g.rows - 1;
     const std::string focus = "click " + g.fieldPoint() + "\nkey Escape\n";
@@ -58,7 +37,7 @@ TEST(ComboBoxSelection, PagingTheClosedFieldKeepsOneEntryOfTheLastPageInView) {
 }
 
 TEST(ComboBoxSelection, TheListOpensWithTheChosenEntryInView) {
-    const Gallery g = gallery();
+    const ComboGeometry g = galleryCombo();
     ASSERT_LT(g.rows, kEntries) << "the list must scroll for this to show";
     // "Caesar", the last, is chosen; the open list ends with it, so its first
     // row shows the entry a list height above it.
@@ -68,7 +47,7 @@ TEST(ComboBoxSelection, TheListOpensWithTheChosenEntryInView) {
 }
 
 TEST(ComboBoxSelection, AnInitialFindsItsEntryWhateverItsCase) {
-    const Gallery g = gallery();
+    const ComboGeometry g = galleryCombo();
     const std::string focus = "click " + g.fieldPoint() + "\nkey Escape\n";
     for (const char* initial : {"ä", "Ä"})
         EXPECT_EQ(chosenAfter(focus + "type " + initial + "\n"), 1) << initial;

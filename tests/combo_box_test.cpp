@@ -6,46 +6,22 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "tests/support/combo_geometry.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {
 
+using testing_support::ComboGeometry;
 using testing_support::dumpLine;
 using testing_support::field;
+using testing_support::galleryCombo;
 using testing_support::point;
 using testing_support::rectOf;
 using testing_support::runGallery;
 using testing_support::text;
 
 // ---- In the program ----
-
-// Where a person would point in the gallery, worked out from the closed
-// combo box as the program shows it: the field is one row plus its 3-pixel
-// edges, and the list below it takes whole rows of the rest of the 70 pixels
-// the program gave the combo box.
-struct ComboGeometry {
-    RECT field{};
-    int row = 0;
-    int rows = 0;
-
-    std::string fieldPoint() const {
-        return point((field.left + field.right) / 2, (field.top + field.bottom) / 2);
-    }
-    std::string rowPoint(int visibleRow) const {
-        return point(field.left + 20, field.bottom + 1 + visibleRow * row + row / 2);
-    }
-    std::string listDownArrow() const { return point(field.right - 9, field.bottom + 1 + rows * row - 4); }
-};
-
-ComboGeometry galleryCombo() {
-    const auto run = runGallery("dump\n");
-    ComboGeometry g;
-    g.field = rectOf(dumpLine(run.out, 21));
-    g.row = (g.field.bottom - g.field.top) - 6;
-    g.rows = (70 - (g.field.bottom - g.field.top) - 2) / g.row;
-    return g;
-}
 
 TEST(ComboBoxInTheGallery, ClosedItIsOneFieldHighAndShowsTheFirstName) {
     const auto run = runGallery("dump\n");

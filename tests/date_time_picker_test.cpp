@@ -296,7 +296,7 @@ TEST_F(DateTimePickerTest, F4OpensBelowThePickerAndEscapeClosesWithoutChange) {
     GetWindowRect(calendar, &r);
     EXPECT_EQ(r.left, kPicker.left);
     EXPECT_EQ(r.top, kPicker.bottom);
-    EXPECT_EQ(GetCapture(), m_picker);
+    EXPECT_EQ(GetCapture(), calendar) << "the mouse is the open calendar's";
     SYSTEMTIME shown{};
     SendMessageA(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&shown));
     EXPECT_EQ(shown.wDay, 11);

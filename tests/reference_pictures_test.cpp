@@ -23,6 +23,13 @@ namespace {
 struct Picture {
     const char* name;
     const char* script;
+    // The screen's scale (gallery-script --scale); the picture's file name
+    // carries it unless it is 1.
+    const char* scale = "1";
+
+    std::string fileName() const {
+        return std::string(name) + (std::string(scale) == "1" ? "" : std::string("@") + scale + "x") + ".png";
+    }
 };
 
 // Each picture holds the focus on one control and as many other states as
@@ -56,17 +63,28 @@ constexpr Picture kPictures[] = {
     {"scroll-bar-focus", "press 252 412\n"},
     // A label that is a tab stop, showing both weekdays.
     {"label-focus", "click 330 410\nkey Shift+Tab\n"},
+    // At the scales of high-resolution screens: the same scripts, since
+    // scripts speak in logical pixels, drawn with sharp text and lines.
+    {"start", "", "2"},
+    {"start", "", "1.5"},
+    {"pressed-button", "click 90 150\nclick 90 150\nclick 90 180\nclick 90 285\npress 210 250\n", "2"},
+    {"pressed-button", "click 90 150\nclick 90 150\nclick 90 180\nclick 90 285\npress 210 250\n", "1.5"},
+    {"combo-open", "click 330 20\nmove 330 61\n", "1.5"},
+    {"calendar-focus", "click 400 300\npress 252 275\n", "2"},
+    {"trackbar-focus", "click 240 382\n", "1.5"},
+    {"scroll-bar-focus", "press 252 412\n", "2"},
 };
 
 const std::filesystem::path kReferenceDir = REFERENCE_DIR;
 const std::filesystem::path kMismatchDir = MISMATCH_DIR;
 
-display::Bitmap shotOf(const std::string& script) {
+display::Bitmap shotOf(const std::string& script, const std::string& scale) {
     std::string path = "/tmp/gallery-reference-XXXXXX.png";
     const int fd = mkstemps(path.data(), 4);
     if (fd >= 0) close(fd);
-    const auto run = testing_support::runGallery(script + "\nshot " + path + "\n", {"--today", "2026-12-15"},
-                                                 {{"LC_ALL", "de_DE.UTF-8"}});
+    const auto run =
+        testing_support::runGallery(script + "\nshot " + path + "\n",
+                                    {"--today", "2026-12-15", "--scale", scale}, {{"LC_ALL", "de_DE.UTF-8"}});
     display::Bitmap image;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(gdi::readPng(path, image)) << "no picture from the script";
@@ -108,18 +126,19 @@ std::string write(const display::Bitmap& image, const std::filesystem::path& pat
 TEST(ReferencePictures, WindowLooksAsInTheReference) {
     std::filesystem::create_directories(kMismatchDir);
     for (const Picture& picture : kPictures) {
-        SCOPED_TRACE(picture.name);
-        const std::string name = picture.name;
-        const std::filesystem::path actualPath = kMismatchDir / (name + ".png");
+        const std::string file = picture.fileName();
+        SCOPED_TRACE(file);
+        const std::string name = file.substr(0, file.size() - 4);
+        const std::filesystem::path actualPath = kMismatchDir / file;
         const std::filesystem::path diffPath = kMismatchDir / (name + ".diff.png");
         std::filesystem::remove(actualPath);
         std::filesystem::remove(diffPath);
 
-        const display::Bitmap actual = shotOf(picture.script);
+        const display::Bitmap actual = shotOf(picture.script, picture.scale);
         if (actual.width == 0) continue;
         display::Bitmap reference;
-        if (!gdi::readPng(kReferenceDir / (name + ".png"), reference)) {
-            ADD_FAILURE() << "no reference picture " << name << ".png; the actual one is "
+        if (!gdi::readPng(kReferenceDir / file, reference)) {
+            ADD_FAILURE() << "no reference picture " << file << "; the actual one is "
                           << write(actual, actualPath);
             continue;
         }

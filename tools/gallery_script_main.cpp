@@ -12,7 +12,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: gallery-script [--today YYYY-MM-DD] [--show N] [--burst] [SCRIPT]\n";
+    std::cerr << "usage: gallery-script [--today YYYY-MM-DD] [--show N] [--scale F] [--burst] [SCRIPT]\n";
     return 2;
 }
 
@@ -40,6 +40,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             display.setToday(today.year, today.month, today.day);
+        } else if (arg == "--scale" && i + 1 < argc) {
+            double scale = 1.0;
+            if (!script::parseScale(argv[++i], scale)) {
+                std::cerr << "gallery-script: --scale wants a number such as 1.5\n";
+                return 2;
+            }
+            display.setScale(scale);
         } else if (arg == "--show" && i + 1 < argc) {
             show = std::atoi(argv[++i]);
         } else if (arg == "--burst") {

@@ -7,6 +7,7 @@
 #include "platform/controls/drop_down.h"
 #include "platform/controls/dropped_list.h"
 #include "platform/controls/list_rows.h"
+#include "platform/user/popup.h"
 
 namespace controls {
 namespace {
@@ -76,15 +77,41 @@ RECT droppedRect(HWND hwnd, const ComboBoxState& s) {
 
 // ---- Opening, closing, choosing ----
 
+// Closes the dropped list. An entry chosen in it (not -1) becomes the
+// selection; either way the parent hears CBN_CLOSEUP, and CBN_SELCHANGE
+// when the selection changed.
+void closeDropDown(HWND combo, int chosen) {
+    ComboBoxState* found = user::controlData<ComboBoxState>(combo);
+    if (!found || !found->dropped) return;
+    ComboBoxState& s = *found;
+    s.dropped = false;
+    s.buttonHeld = false;
+    closeDroppedList(s.list);
+    invalidateField(combo);
+    const bool changed = s.entries.contains(static_cast<WPARAM>(chosen)) && chosen != s.selection;
+    if (changed) s.selection = chosen;
+    user::notifyParent(combo, CBN_CLOSEUP);
+    if (changed && IsWindow(combo)) user::notifyParent(combo, CBN_SELCHANGE);
+}
+
+// The mouse press that opened the list has been let go.
+bool releaseDropButton(HWND combo, ComboBoxState& s) {
+    if (!s.buttonHeld) return false;
+    s.buttonHeld = false;
+    invalidateField(combo);
+    return true;
+}
+
 void dropDown(HWND hwnd, ComboBoxState& s, bool byMouse) {
     if (s.dropped || !IsWindowEnabled(hwnd)) return;
     user::notifyParent(hwnd, CBN_DROPDOWN);
     if (!IsWindow(hwnd) || s.dropped) return;
-    if (!IsWindow(s.list)) s.list = createDroppedList(hwnd);
+    if (!IsWindow(s.list)) s.list = createDroppedList(hwnd, s.listScrollBarAllowed);
     if (!s.list) return;
     s.dropped = true;
     s.buttonHeld = byMouse;
-    openDroppedList(s.list, droppedRect(hwnd, s), s.selection);
+    placeDroppedList(s.list, droppedRect(hwnd, s), s.selection);
+    user::openPopup(hwnd, s.list, [hwnd] { closeDropDown(hwnd, -1); });
     invalidateField(hwnd);
 }
 
@@ -95,43 +122,21 @@ void select(HWND hwnd, ComboBoxState& s, int index) {
     user::notifyParent(hwnd, CBN_SELCHANGE);
 }
 
-// Keys and the wheel move the highlight of an open list and the selection of
-// a closed one.
-void moveTo(HWND hwnd, ComboBoxState& s, int index) {
-    if (s.entries.count() == 0) return;
-    index = std::clamp(index, 0, s.entries.count() - 1);
-    if (s.dropped)
-        highlight(s.list, index);
-    else
-        select(hwnd, s, index);
-}
-
 // ---- Input ----
 
-void onKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk) {
-    if (s.dropped && (vk == VK_RETURN || vk == VK_F4)) return closeDropDown(hwnd, highlighted(s.list));
-    if (s.dropped && vk == VK_ESCAPE) return closeDropDown(hwnd, -1);
+int highlighted(const ComboBoxState& s) {
+    return static_cast<int>(SendMessageA(s.list, LB_GETCURSEL, 0, 0));
+}
+
+// Enter and F4 take what the open list highlights; the list has the other
+// keys while it is open, and they move the selection of the closed box as
+// they move the list's highlight.
+void onKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk, LPARAM lParam) {
+    if (s.dropped && (vk == VK_RETURN || vk == VK_F4)) return closeDropDown(hwnd, highlighted(s));
+    if (user::forwardPopupKey(hwnd, WM_KEYDOWN, vk, lParam)) return;
     if (vk == VK_F4) return dropDown(hwnd, s, false);
-    const int current = s.dropped ? highlighted(s.list) : s.selection;
     const int page = std::max(1, listRows(s) - 1);
-    switch (vk) {
-        case VK_UP:
-        case VK_LEFT:
-            return moveTo(hwnd, s, current - 1);
-        case VK_DOWN:
-        case VK_RIGHT:
-            return moveTo(hwnd, s, current + 1);
-        case VK_PRIOR:
-            return moveTo(hwnd, s, current - page);
-        case VK_NEXT:
-            return moveTo(hwnd, s, current + page);
-        case VK_HOME:
-            return moveTo(hwnd, s, 0);
-        case VK_END:
-            return moveTo(hwnd, s, s.entries.count() - 1);
-        default:
-            return;
-    }
+    if (const auto row = rowForKey(vk, s.selection, s.entries.count(), page)) select(hwnd, s, *row);
 }
 
 // Alt+Down and Alt+Up open the list and, when it is open, take what is
@@ -139,22 +144,22 @@ void onKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk) {
 LRESULT onSysKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk, LPARAM lParam) {
     if (vk != VK_DOWN && vk != VK_UP) return DefWindowProcA(hwnd, WM_SYSKEYDOWN, vk, lParam);
     if (s.dropped)
-        closeDropDown(hwnd, highlighted(s.list));
+        closeDropDown(hwnd, highlighted(s));
     else
         dropDown(hwnd, s, false);
     return 0;
 }
 
-void onChar(HWND hwnd, ComboBoxState& s, WPARAM ch) {
-    if (ch <= ' ' || ch > 0xFF) return;
-    const int current = s.dropped ? highlighted(s.list) : s.selection;
-    const int found = s.entries.findByInitial(static_cast<char>(ch), current);
-    if (found >= 0) moveTo(hwnd, s, found);
+void onChar(HWND hwnd, ComboBoxState& s, WPARAM ch, LPARAM lParam) {
+    if (user::forwardPopupKey(hwnd, WM_CHAR, ch, lParam) || ch <= ' ' || ch > 0xFF) return;
+    const int found = s.entries.findByInitial(static_cast<char>(ch), s.selection);
+    if (found >= 0) select(hwnd, s, found);
 }
 
 void onWheel(HWND hwnd, ComboBoxState& s, WPARAM wParam) {
     const int notches = wheelNotches(s.wheelRest, wParam);
-    if (notches != 0 && !s.dropped) moveTo(hwnd, s, std::max(s.selection, 0) - notches);
+    if (notches == 0 || s.dropped || s.entries.count() == 0) return;
+    select(hwnd, s, std::clamp(std::max(s.selection, 0) - notches, 0, s.entries.count() - 1));
 }
 
 void onButtonDown(HWND hwnd, ComboBoxState& s) {
@@ -162,8 +167,8 @@ void onButtonDown(HWND hwnd, ComboBoxState& s) {
     if (IsWindow(hwnd) && !s.dropped) dropDown(hwnd, s, true);
 }
 
+// An open list has already been given up when the focus goes.
 void onFocus(HWND hwnd, ComboBoxState& s, bool focused) {
-    if (!focused && s.dropped) closeDropDown(hwnd, -1);
     s.focused = focused;
     invalidateField(hwnd);
     user::notifyParent(hwnd, focused ? CBN_SETFOCUS : CBN_KILLFOCUS);
@@ -200,7 +205,7 @@ LRESULT deleteEntry(HWND hwnd, ComboBoxState& s, WPARAM index) {
 LRESULT setSelection(HWND hwnd, ComboBoxState& s, WPARAM index) {
     const bool valid = s.entries.contains(index);
     s.selection = valid ? static_cast<int>(index) : -1;
-    if (s.dropped && valid) highlight(s.list, s.selection);
+    if (s.dropped && valid) SendMessageA(s.list, LB_SETCURSEL, static_cast<WPARAM>(s.selection), 0);
     invalidateField(hwnd);
     return valid ? s.selection : CB_ERR;
 }
@@ -258,6 +263,9 @@ LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARA
             return s.entries.copyText(wParam, lParam);
         case CB_GETLBTEXTLEN:
             return s.entries.textLength(wParam);
+        case CB_GETITEMHEIGHT:
+            // -1 asks for the field: a row with a pixel above and below it.
+            return static_cast<int>(wParam) == -1 ? s.rowHeight + 2 : s.rowHeight;
         case CB_GETITEMDATA:
             return s.entries.data(wParam);
         case CB_SETITEMDATA:
@@ -329,7 +337,6 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!wParam) closeDropDown(hwnd, -1);
             return 0;
         case WM_ENABLE:
-            if (!wParam && s.dropped) closeDropDown(hwnd, -1);
             invalidateField(hwnd);
             return 0;
         case WM_GETDLGCODE:
@@ -345,40 +352,26 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             onWheel(hwnd, s, wParam);
             return 0;
         case WM_KEYDOWN:
-            onKeyDown(hwnd, s, wParam);
+            onKeyDown(hwnd, s, wParam, lParam);
             return 0;
         case WM_SYSKEYDOWN:
             return onSysKeyDown(hwnd, s, wParam, lParam);
         case WM_CHAR:
-            onChar(hwnd, s, wParam);
+            onChar(hwnd, s, wParam, lParam);
             return 0;
+        case CBX_CHOOSE:
+            closeDropDown(hwnd, static_cast<int>(wParam));
+            return 0;
+        case CBX_RELEASEBUTTON:
+            return releaseDropButton(hwnd, s);
+        case CBX_FINDINITIAL:
+            return s.entries.findByInitial(static_cast<char>(lParam), static_cast<int>(wParam));
         default:
             return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
 }
 
 }  // namespace
-
-void closeDropDown(HWND combo, int chosen) {
-    ComboBoxState* found = user::controlData<ComboBoxState>(combo);
-    if (!found || !found->dropped) return;
-    ComboBoxState& s = *found;
-    s.dropped = false;
-    s.buttonHeld = false;
-    closeDroppedList(s.list);
-    invalidateField(combo);
-    const bool changed = s.entries.contains(static_cast<WPARAM>(chosen)) && chosen != s.selection;
-    if (changed) s.selection = chosen;
-    user::notifyParent(combo, CBN_CLOSEUP);
-    if (changed && IsWindow(combo)) user::notifyParent(combo, CBN_SELCHANGE);
-}
-
-void releaseDropButton(HWND combo) {
-    ComboBoxState* found = user::controlData<ComboBoxState>(combo);
-    if (!found || !found->buttonHeld) return;
-    found->buttonHeld = false;
-    invalidateField(combo);
-}
 
 void registerComboBoxClass() {
     WNDCLASSA wc{};

@@ -31,12 +31,4 @@ struct ComboBoxState : user::ControlData {
 // Paints the field and its button over the whole client area.
 void paintComboBox(HWND hwnd, const ComboBoxState& s, HDC dc);
 
-// Closes the dropped list. An entry chosen in it (not -1) becomes the
-// selection; either way the parent hears CBN_CLOSEUP, and CBN_SELCHANGE
-// when the selection changed.
-void closeDropDown(HWND combo, int chosen);
-
-// The mouse press that opened the list has been let go.
-void releaseDropButton(HWND combo);
-
 }  // namespace controls

@@ -15,11 +15,12 @@ void fill(HDC dc, const RECT& rect, COLORREF color) {
     gdi::fillSolid(*gdi::fromHandle(dc), rect, color);
 }
 
+// A line one logical pixel wide round the inside of the rectangle, as wide
+// as lines are drawn at the screen's scale.
 void frame(HDC dc, const RECT& rect, COLORREF color) {
-    fill(dc, RECT{rect.left, rect.top, rect.right, rect.top + 1}, color);
-    fill(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, color);
-    fill(dc, RECT{rect.left, rect.top, rect.left + 1, rect.bottom}, color);
-    fill(dc, RECT{rect.right - 1, rect.top, rect.right, rect.bottom}, color);
+    auto& target = *gdi::fromHandle(dc);
+    display::Rect area = gdi::toBitmap(target.state, rect);
+    gdi::bevelRing(target, area, color, color);
 }
 
 void text(HDC dc, RECT rect, std::string_view value, COLORREF color, UINT format) {
@@ -47,7 +48,10 @@ void drawWeekdayName(HDC dc, const RECT& cell, std::string_view name) {
 }
 
 void drawWeekdayRule(HDC dc, int left, int right, int y) {
-    fill(dc, RECT{left, y, right, y + 1}, gdi::systemColor(COLOR_BTNSHADOW));
+    auto& target = *gdi::fromHandle(dc);
+    display::Rect line = gdi::toBitmap(target.state, RECT{left, y, right, y + 1});
+    line.bottom = line.top + target.state.scale.lineWidth();
+    gdi::fillBitmap(target, line, gdi::systemColor(COLOR_BTNSHADOW));
 }
 
 void drawCalendarDay(HDC dc, const RECT& cell, std::string_view number, DayState state) {

@@ -7,6 +7,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
 #include "platform/controls/drop_down.h"
+#include "platform/user/popup.h"
 
 namespace controls {
 namespace {
@@ -187,6 +188,23 @@ POINT dropDownPosition(HWND hwnd, SIZE size) {
     return at;
 }
 
+// Closes the calendar, taking its selection when asked to. The handle is
+// forgotten first, so that nothing the closing causes finds it open.
+void closeDropDown(HWND hwnd, PickerState& s, bool takeSelection) {
+    if (!s.dropDown) return;
+    HWND calendar = s.dropDown;
+    s.dropDown = nullptr;
+    SYSTEMTIME chosen{};
+    const bool chose =
+        takeSelection && SendMessageA(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&chosen));
+    user::closePopup(calendar);
+    DestroyWindow(calendar);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Date date;
+    if (chose && dates::fromSystemTime(chosen, date)) changeDate(hwnd, s, date);
+    notifySimple(hwnd, DTN_CLOSEUP);
+}
+
 void openDropDown(HWND hwnd, PickerState& s) {
     if (s.dropDown) return;
     finishTyping(hwnd, s);
@@ -205,54 +223,16 @@ void openDropDown(HWND hwnd, PickerState& s) {
     const POINT at = dropDownPosition(hwnd, size);
     MoveWindow(calendar, at.x, at.y, size.cx, size.cy, FALSE);
     s.dropDown = calendar;
-    ShowWindow(calendar, SW_SHOWNA);
-    SetCapture(hwnd);
+    user::openPopup(hwnd, calendar, [hwnd] {
+        if (PickerState* picker = user::controlData<PickerState>(hwnd)) closeDropDown(hwnd, *picker, false);
+    });
     InvalidateRect(hwnd, nullptr, FALSE);
-}
-
-// Closes the calendar, taking its selection when asked to. The handle is
-// forgotten first, so the capture change that follows finds nothing to close.
-void closeDropDown(HWND hwnd, PickerState& s, bool takeSelection) {
-    if (!s.dropDown) return;
-    HWND calendar = s.dropDown;
-    s.dropDown = nullptr;
-    SYSTEMTIME chosen{};
-    const bool chose =
-        takeSelection && SendMessageA(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&chosen));
-    DestroyWindow(calendar);
-    if (GetCapture() == hwnd) ReleaseCapture();
-    InvalidateRect(hwnd, nullptr, FALSE);
-    Date date;
-    if (chose && dates::fromSystemTime(chosen, date)) changeDate(hwnd, s, date);
-    notifySimple(hwnd, DTN_CLOSEUP);
-}
-
-// Mouse messages arrive here while the calendar is open; those over it or
-// belonging to a press that began on it go on to it in its own coordinates.
-void forwardMouse(HWND hwnd, const PickerState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    MapWindowPoints(hwnd, s.dropDown, &point, 1);
-    SendMessageA(s.dropDown, msg, wParam, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
-}
-
-bool overDropDown(HWND hwnd, const PickerState& s, LPARAM lParam) {
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    ClientToScreen(hwnd, &point);
-    RECT calendar;
-    GetWindowRect(s.dropDown, &calendar);
-    return PtInRect(&calendar, point);
 }
 
 // ---- Input ----------------------------------------------------------------------
 
-void onButtonDown(HWND hwnd, PickerState& s, WPARAM wParam, LPARAM lParam) {
-    if (s.dropDown) {
-        if (overDropDown(hwnd, s, lParam))
-            forwardMouse(hwnd, s, WM_LBUTTONDOWN, wParam, lParam);
-        else
-            closeDropDown(hwnd, s, false);
-        return;
-    }
+// While the calendar is open the mouse is the calendar's.
+void onButtonDown(HWND hwnd, PickerState& s, LPARAM lParam) {
     SetFocus(hwnd);
     RECT client;
     GetClientRect(hwnd, &client);
@@ -264,32 +244,14 @@ void onButtonDown(HWND hwnd, PickerState& s, WPARAM wParam, LPARAM lParam) {
         moveToField(hwnd, s, fieldAt(hwnd, s, point.x));
 }
 
-bool onDropDownKey(HWND hwnd, PickerState& s, WPARAM key) {
-    switch (key) {
-        case VK_ESCAPE:
-            closeDropDown(hwnd, s, false);
-            return true;
-        case VK_RETURN:
-        case VK_F4:
-            closeDropDown(hwnd, s, true);
-            return true;
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END:
-            SendMessageA(s.dropDown, WM_KEYDOWN, key, 0);
-            return true;
-        default:
-            return false;
+// Enter and F4 take the calendar's day; the calendar has the other keys
+// while it is open.
+bool onKeyDown(HWND hwnd, PickerState& s, WPARAM key, LPARAM lParam) {
+    if (s.dropDown && (key == VK_RETURN || key == VK_F4)) {
+        closeDropDown(hwnd, s, true);
+        return true;
     }
-}
-
-bool onKeyDown(HWND hwnd, PickerState& s, WPARAM key) {
-    if (s.dropDown) return onDropDownKey(hwnd, s, key);
+    if (user::forwardPopupKey(hwnd, WM_KEYDOWN, key, lParam)) return true;
     switch (key) {
         case VK_LEFT:
             moveToField(hwnd, s, s.field == 0 ? 0 : s.field - 1);
@@ -401,23 +363,13 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case WM_KILLFOCUS:
+            // An open calendar has already been given up.
             s.focused = false;
-            closeDropDown(hwnd, s, false);
             finishTyping(hwnd, s);
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
-        case WM_ENABLE:
-            if (!wParam) closeDropDown(hwnd, s, false);
-            return 0;
         case WM_LBUTTONDOWN:
-            onButtonDown(hwnd, s, wParam, lParam);
-            return 0;
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONUP:
-            if (s.dropDown) forwardMouse(hwnd, s, msg, wParam, lParam);
-            return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd) closeDropDown(hwnd, s, false);
+            onButtonDown(hwnd, s, lParam);
             return 0;
         case WM_CANCELMODE:
             closeDropDown(hwnd, s, false);
@@ -429,7 +381,7 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_KEYDOWN:
-            if (onKeyDown(hwnd, s, wParam)) return 0;
+            if (onKeyDown(hwnd, s, wParam, lParam)) return 0;
             break;
         case WM_SYSKEYDOWN:
             if (onSysKeyDown(hwnd, s, wParam)) return 0;

@@ -3,9 +3,10 @@
 // that opens a month calendar below it. It always holds a valid date from
 // 1601 to 9999; what is typed only ever replaces it with another valid one.
 //
-// While the calendar is open the picker keeps the focus and the capture: it
-// hands the mouse over the calendar and the calendar's keys to it, and a
-// click anywhere else closes the calendar without a change.
+// The calendar is a pop-up of the window manager (platform/user/popup.h):
+// while it is open it has the mouse and the picker keeps the focus and hands
+// it the keys, and it closes without a change in every way a pop-up is given
+// up, a click anywhere else among them.
 #pragma once
 
 #include <string>

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/controls/combo_box.h"
 #include "platform/controls/list_rows.h"
+#include "platform/user/popup.h"
 
 namespace controls {
 namespace {
@@ -14,6 +14,15 @@ DroppedListState& state(HWND list) {
     return user::controlState<DroppedListState>(list);
 }
 
+// What the list shows it asks its combo box for.
+int entryCount(const DroppedListState& s) {
+    return static_cast<int>(SendMessageA(s.combo, CB_GETCOUNT, 0, 0));
+}
+
+int rowHeightOf(const DroppedListState& s) {
+    return static_cast<int>(SendMessageA(s.combo, CB_GETITEMHEIGHT, 0, 0));
+}
+
 RECT clientOf(HWND hwnd) {
     RECT client{};
     GetClientRect(hwnd, &client);
@@ -22,14 +31,13 @@ RECT clientOf(HWND hwnd) {
 
 void invalidateRow(HWND list, const DroppedListState& s, int index) {
     if (index < 0) return;
-    const RECT row = rowRect(clientOf(list), index, s.top, comboOf(s).rowHeight);
+    const RECT row = rowRect(clientOf(list), index, s.top, rowHeightOf(s));
     InvalidateRect(list, &row, FALSE);
 }
 
 void scrollTo(HWND list, int position) {
     DroppedListState& s = state(list);
-    const ComboBoxState& combo = comboOf(s);
-    scrollRowsTo(list, s.top, position, combo.entries.count(), visibleRows(list, combo.rowHeight));
+    scrollRowsTo(list, s.top, position, entryCount(s), visibleRows(list, rowHeightOf(s)));
 }
 
 // The bar's scroll codes move the rows, as WM_VSCROLL would.
@@ -43,38 +51,30 @@ void setHighlight(HWND list, DroppedListState& s, int index) {
         s.highlight = index;
         invalidateRow(list, s, s.highlight);
     }
-    if (index >= 0) scrollTo(list, topShowing(index, s.top, visibleRows(list, comboOf(s).rowHeight)));
+    if (index >= 0) scrollTo(list, topShowing(index, s.top, visibleRows(list, rowHeightOf(s))));
 }
 
 // The bar shows when the entries do not fit and the combo box was made with
 // WS_VSCROLL; it stays in step with the first row shown.
 void layOut(HWND list, DroppedListState& s, int visible) {
-    const ComboBoxState& combo = comboOf(s);
-    const bool bar = combo.listScrollBarAllowed && combo.entries.count() > visible;
+    const int count = entryCount(s);
+    const bool bar = s.scrollBarAllowed && count > visible;
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(list, GWL_STYLE));
     SetWindowLongPtrA(list, GWL_STYLE, bar ? style | WS_VSCROLL : style & ~WS_VSCROLL);
-    s.top = std::clamp(s.top, 0, lastTop(combo.entries.count(), visible));
-    setRowScrollInfo(list, combo.entries.count(), visible, s.top, FALSE);
+    s.top = std::clamp(s.top, 0, lastTop(count, visible));
+    setRowScrollInfo(list, count, visible, s.top, FALSE);
 }
 
 // ---- Input ----
 
-bool insideWindow(HWND list, POINT client) {
-    RECT window{};
-    GetWindowRect(list, &window);
-    ClientToScreen(list, &client);
-    return PtInRect(&window, client);
-}
-
 int entryAt(HWND list, const DroppedListState& s, POINT client) {
     const RECT rows = clientOf(list);
     if (!PtInRect(&rows, client)) return -1;
-    const ComboBoxState& combo = comboOf(s);
-    return rowAt(client.y, s.top, combo.rowHeight, combo.entries.count());
+    return rowAt(client.y, s.top, rowHeightOf(s), entryCount(s));
 }
 
+// Presses outside the list never arrive: they give the pop-up up.
 void onButtonDown(HWND list, DroppedListState& s, POINT at) {
-    if (!insideWindow(list, at)) return closeDropDown(s.combo, -1);
     if (s.bar.press(list, at, scroller(list))) return;
     const int index = entryAt(list, s, at);
     if (index < 0) return;
@@ -90,23 +90,38 @@ void onMouseMove(HWND list, DroppedListState& s, POINT at) {
 
 void onButtonUp(HWND list, DroppedListState& s, POINT at) {
     if (s.bar.tracking()) return s.bar.release(list, at, scroller(list));
-    const bool opening = comboOf(s).buttonHeld;
+    const bool opening = SendMessageA(s.combo, CBX_RELEASEBUTTON, 0, 0);
     const bool pressed = s.pressed;
     s.pressed = false;
-    releaseDropButton(s.combo);
     const int index = entryAt(list, s, at);
-    if (index >= 0 && (pressed || opening)) closeDropDown(s.combo, index);
+    if (index >= 0 && (pressed || opening)) SendMessageA(s.combo, CBX_CHOOSE, static_cast<WPARAM>(index), 0);
+}
+
+// The keys the combo box passes on move the highlight; the choice and the
+// cancel are the combo box's.
+void onKeyDown(HWND list, DroppedListState& s, WPARAM vk) {
+    const int page = std::max(1, visibleRows(list, rowHeightOf(s)) - 1);
+    if (const auto row = rowForKey(vk, s.highlight, entryCount(s), page)) setHighlight(list, s, *row);
+}
+
+void onChar(HWND list, DroppedListState& s, WPARAM ch) {
+    if (ch <= ' ' || ch > 0xFF) return;
+    const auto found = static_cast<int>(
+        SendMessageA(s.combo, CBX_FINDINITIAL, static_cast<WPARAM>(s.highlight), static_cast<LPARAM>(ch)));
+    if (found >= 0) setHighlight(list, s, found);
 }
 
 LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         DroppedListState& s = *user::createControlData<DroppedListState>(list);
-        s.combo = reinterpret_cast<HWND>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        const auto& initial =
+            *static_cast<const DroppedListState*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        s.combo = initial.combo;
+        s.scrollBarAllowed = initial.scrollBarAllowed;
         return DefWindowProcA(list, msg, wParam, lParam);
     }
     DroppedListState* found = user::controlData<DroppedListState>(list);
-    if (!found || !user::controlData<ComboBoxState>(found->combo))
-        return DefWindowProcA(list, msg, wParam, lParam);
+    if (!found || !IsWindow(found->combo)) return DefWindowProcA(list, msg, wParam, lParam);
     DroppedListState& s = *found;
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
@@ -128,10 +143,6 @@ LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN:
             onButtonDown(list, s, at);
             return 0;
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            if (!insideWindow(list, at)) closeDropDown(s.combo, -1);
-            return 0;
         case WM_MOUSEMOVE:
             onMouseMove(list, s, at);
             return 0;
@@ -144,22 +155,23 @@ LRESULT droppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             s.bar.timer(list, wParam, scroller(list));
             return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != list) closeDropDown(s.combo, -1);
+        case WM_KEYDOWN:
+            onKeyDown(list, s, wParam);
             return 0;
-        case WM_CANCELMODE:
-            closeDropDown(s.combo, -1);
+        case WM_CHAR:
+            onChar(list, s, wParam);
             return 0;
+        case LB_GETCURSEL:
+            return s.highlight;
+        case LB_SETCURSEL:
+            setHighlight(list, s, static_cast<int>(wParam));
+            return s.highlight;
         default:
             return DefWindowProcA(list, msg, wParam, lParam);
     }
 }
 
 }  // namespace
-
-const ComboBoxState& comboOf(const DroppedListState& s) {
-    return user::controlState<ComboBoxState>(s.combo);
-}
 
 void registerDroppedListClass() {
     WNDCLASSA wc{};
@@ -168,47 +180,39 @@ void registerDroppedListClass() {
     RegisterClassA(&wc);
 }
 
-HWND createDroppedList(HWND combo) {
+HWND createDroppedList(HWND combo, bool scrollBarAllowed) {
+    DroppedListState initial;
+    initial.combo = combo;
+    initial.scrollBarAllowed = scrollBarAllowed;
     return CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, combo, nullptr,
-                           nullptr, combo);
+                           nullptr, &initial);
 }
 
-void openDroppedList(HWND list, const RECT& screen, int index) {
+void placeDroppedList(HWND list, const RECT& screen, int index) {
     DroppedListState& s = state(list);
-    const ComboBoxState& combo = comboOf(s);
     SetWindowPos(list, nullptr, screen.left, screen.top, screen.right - screen.left,
                  screen.bottom - screen.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    s.highlight = combo.entries.contains(static_cast<WPARAM>(index)) ? index : -1;
+    s.highlight = index >= 0 && index < entryCount(s) ? index : -1;
     s.top = std::max(0, s.highlight);
     s.pressed = false;
-    layOut(list, s, visibleRows(list, combo.rowHeight));
-    ShowWindow(list, SW_SHOWNA);
-    SetCapture(list);
+    layOut(list, s, visibleRows(list, rowHeightOf(s)));
 }
 
 void closeDroppedList(HWND list) {
     DroppedListState* s = user::controlData<DroppedListState>(list);
     if (!s) return;
+    user::closePopup(list);
     s->bar.cancel(list, scroller(list));
     s->pressed = false;
     ShowWindow(list, SW_HIDE);
 }
 
-int highlighted(HWND list) {
-    DroppedListState* s = user::controlData<DroppedListState>(list);
-    return s ? s->highlight : -1;
-}
-
-void highlight(HWND list, int index) {
-    if (DroppedListState* s = user::controlData<DroppedListState>(list)) setHighlight(list, *s, index);
-}
-
 void refreshDroppedList(HWND list) {
     DroppedListState* s = user::controlData<DroppedListState>(list);
     if (!s) return;
-    const ComboBoxState& combo = comboOf(*s);
-    if (s->highlight >= combo.entries.count()) s->highlight = combo.entries.count() - 1;
-    layOut(list, *s, visibleRows(list, combo.rowHeight));
+    const int count = entryCount(*s);
+    if (s->highlight >= count) s->highlight = count - 1;
+    layOut(list, *s, visibleRows(list, rowHeightOf(*s)));
     user::redrawFrame(list);
     InvalidateRect(list, nullptr, FALSE);
 }

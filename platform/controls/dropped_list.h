@@ -1,17 +1,17 @@
 // The list a drop-down combo box opens: a pop-up window owned by the combo
 // box, shown right below it (above it when there is no room) over everything
-// else. It shows the combo box's entries and holds the mouse capture while
-// open, so that a click anywhere reaches it; the combo box keeps the keyboard
-// focus and moves the highlight with its keys.
+// else. It is a pop-up of the window manager (platform/user/popup.h), so it
+// holds the mouse while open and goes in every way a pop-up is given up; the
+// combo box keeps the keyboard focus and passes on the keys it leaves to the
+// list. The list knows the entries only through the combo box's messages.
 //
 //   pointer over an entry          the highlight follows it
 //   press and release on an entry  chooses it and closes
 //   release of the opening press   over an entry chooses it; elsewhere the
 //                                  list stays open
-//   press outside the list         closes without change (the press goes
-//                                  no further)
-//   capture taken away, or the     closes without change
-//   window loses the keyboard
+//   arrows, Page Up and Down,      move the highlight, as they move the
+//   Home, End, a typed initial     selection of the closed combo box
+//   LB_GETCURSEL, LB_SETCURSEL     read and move the highlight
 #pragma once
 
 #include "platform/controls/standard_scroll_bars.h"
@@ -19,12 +19,20 @@
 
 namespace controls {
 
-struct ComboBoxState;
+// The combo box's own messages, which its dropped list sends it.
+// Closes the list, taking entry wParam (-1: none) as the selection.
+constexpr UINT CBX_CHOOSE = WM_USER + 1;
+// The press that opened the list was let go; answers whether it was held.
+constexpr UINT CBX_RELEASEBUTTON = WM_USER + 2;
+// The first entry after wParam, round the end, whose text starts with the
+// letter lParam; -1 when there is none.
+constexpr UINT CBX_FINDINITIAL = WM_USER + 3;
 
 struct DroppedListState : user::ControlData {
     static constexpr UINT_PTR kBarTimer = 0xB0;
 
     HWND combo = nullptr;
+    bool scrollBarAllowed = false;  // the combo box was made with WS_VSCROLL
     int highlight = -1;
     int top = 0;           // the first row shown; the scroll bar's position
     bool pressed = false;  // a press began on the list's rows
@@ -32,23 +40,18 @@ struct DroppedListState : user::ControlData {
     StandardScrollBars bar{kBarTimer};
 };
 
-// The list shows the entries of its combo box, which outlives it: a combo
-// box destroys the pop-ups it owns before itself.
-const ComboBoxState& comboOf(const DroppedListState& s);
-
 // Paints the rows over the whole client area, the highlighted one framed.
 void paintDroppedList(HWND list, const DroppedListState& s, HDC dc);
 
 void registerDroppedListClass();
 
-HWND createDroppedList(HWND combo);
-// Shows the list over the given screen rectangle with an entry highlighted
-// and scrolled into view, and takes the mouse capture.
-void openDroppedList(HWND list, const RECT& screen, int highlight);
+HWND createDroppedList(HWND combo, bool scrollBarAllowed);
+// Lays the list out over the given screen rectangle with an entry
+// highlighted and scrolled into view; the combo box then opens it as its
+// pop-up.
+void placeDroppedList(HWND list, const RECT& screen, int highlight);
 void closeDroppedList(HWND list);
 
-int highlighted(HWND list);
-void highlight(HWND list, int index);
 // The entries changed while the list is open.
 void refreshDroppedList(HWND list);
 

@@ -28,6 +28,7 @@
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/popup.h"
 
 namespace controls::edit {
 namespace {
@@ -288,16 +289,6 @@ bool menuOpen(const EditState& s) {
     return s.menu && IsWindow(s.menu);
 }
 
-// Keys go to the open menu. A key that closes it (Enter, Escape) has already
-// been translated into a character; that character belongs to the menu too
-// and must not reach the text.
-LRESULT passToMenu(HWND hwnd, const EditState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = SendMessageA(s.menu, msg, wParam, lParam);
-    MSG pending;
-    if (msg != WM_CHAR && !menuOpen(s)) PeekMessageA(&pending, hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
-    return result;
-}
-
 // --- Keys ---
 
 void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
@@ -455,12 +446,12 @@ StandardScrollBars::Notify scroller(HWND hwnd, EditState& s) {
 }
 
 // Ends whatever the held button was doing; a press on a scroll bar ends as
-// when the capture goes, without the release's thumb position.
+// a drag cut short does, without the release's thumb position.
 void endDrag(HWND hwnd, EditState& s) {
     s.bars.cancel(hwnd, scroller(hwnd, s));
     s.drag = Drag::None;
     KillTimer(hwnd, kDragTimer);
-    if (GetCapture() == hwnd) ReleaseCapture();
+    s.dragCapture.end(hwnd);
 }
 
 void onLButtonDown(HWND hwnd, EditState& s, POINT point, WPARAM keys) {
@@ -474,7 +465,7 @@ void onLButtonDown(HWND hwnd, EditState& s, POINT point, WPARAM keys) {
     select(hwnd, s, (keys & MK_SHIFT) ? s.anchor : pos, pos);
     s.drag = Drag::Text;
     s.dragPoint = point;
-    SetCapture(hwnd);
+    s.dragCapture.begin(hwnd);
 }
 
 void onLButtonDblClk(HWND hwnd, EditState& s, POINT point) {
@@ -573,8 +564,6 @@ void onSetFocus(HWND hwnd, EditState& s) {
 
 void onKillFocus(HWND hwnd, EditState& s) {
     s.focused = false;
-    if (menuOpen(s)) DestroyWindow(s.menu);
-    endDrag(hwnd, s);
     DestroyCaret();
     if (hasSelection(s)) invalidateRange(hwnd, s, selectionStart(s), selectionEnd(s));
     user::notifyParent(hwnd, EN_KILLFOCUS);
@@ -667,6 +656,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     auto* s = user::controlData<EditState>(hwnd);
     if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    if (endsDrag(hwnd, msg, wParam, lParam)) endDrag(hwnd, *s);
     switch (msg) {
         case WM_SIZE:
             scrollTo(hwnd, *s, s->firstLine, s->scrollX);
@@ -705,15 +695,15 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETDLGCODE:
             return dialogCode(hwnd, *s, reinterpret_cast<const MSG*>(lParam));
         case WM_KEYDOWN:
-            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            if (user::forwardPopupKey(hwnd, msg, wParam, lParam)) return 0;
             onKeyDown(hwnd, *s, wParam);
             return 0;
         case WM_CHAR:
-            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            if (user::forwardPopupKey(hwnd, msg, wParam, lParam)) return 0;
             onChar(hwnd, *s, wParam);
             return 0;
         case WM_SYSKEYDOWN:
-            if (menuOpen(*s)) return passToMenu(hwnd, *s, msg, wParam, lParam);
+            if (user::forwardPopupKey(hwnd, msg, wParam, lParam)) return 0;
             if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
                 openContextMenuAtCaret(hwnd, *s);
                 return 0;
@@ -748,13 +738,6 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kDragTimer && s->drag == Drag::Text) extendDrag(hwnd, *s);
             s->bars.timer(hwnd, wParam, scroller(hwnd, *s));
-            return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd && (s->drag != Drag::None || s->bars.tracking()))
-                endDrag(hwnd, *s);
-            return 0;
-        case WM_CANCELMODE:
-            endDrag(hwnd, *s);
             return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:

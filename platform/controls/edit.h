@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/controls/drag.h"
 #include "platform/controls/edit_model.h"
 #include "platform/controls/standard_scroll_bars.h"
 #include "platform/user/control_support.h"
@@ -35,6 +36,7 @@ struct EditState : user::ControlData, EditModel {
     bool focused = false;
     Drag drag = Drag::None;
     POINT dragPoint{};  // the pointer during a text drag, client coordinates
+    DragCapture dragCapture;
     StandardScrollBars bars{kScrollBarTimer};
     HWND menu = nullptr;  // the open context menu, if IsWindow says so
 };

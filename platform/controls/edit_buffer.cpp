@@ -164,8 +164,11 @@ void EditBuffer::reserveGap(size_t length) {
     const size_t needed = size() + length;
     std::vector<char> grown(needed + spareRoom(needed));
     const size_t after = m_text.size() - m_gapEnd;
-    std::memcpy(grown.data(), m_text.data(), m_gapStart);
-    std::memcpy(grown.data() + grown.size() - after, m_text.data() + m_gapEnd, after);
+    // An empty buffer has no storage yet, and memcpy takes no null pointer
+    // even for nothing to copy.
+    std::copy_n(m_text.begin(), m_gapStart, grown.begin());
+    std::copy_n(m_text.begin() + static_cast<std::ptrdiff_t>(m_gapEnd), after,
+                grown.end() - static_cast<std::ptrdiff_t>(after));
     m_gapEnd = grown.size() - after;
     m_text = std::move(grown);
 }

@@ -3,8 +3,7 @@
 namespace controls {
 
 void HeldPress::start(HWND hwnd, Repeat repeat) {
-    m_keepCapture = GetCapture() == hwnd;
-    SetCapture(hwnd);
+    m_capture.begin(hwnd);
     if (repeat == Repeat::Once) {
         m_phase = Phase::Held;
         return;
@@ -34,7 +33,7 @@ bool HeldPress::finish(HWND hwnd) {
     if (m_phase == Phase::Idle) return false;
     m_phase = Phase::Idle;
     KillTimer(hwnd, m_timerId);
-    if (!m_keepCapture && GetCapture() == hwnd) ReleaseCapture();
+    m_capture.end(hwnd);
     return true;
 }
 

@@ -4,9 +4,8 @@
 // acts again after the classic delay and then at the classic rate for as long
 // as the button stays down. What the press does, and whether the pointer is
 // still where it should be, is the control's business; this only keeps time
-// and the capture, the same way for every part that can be held. A window
-// that already held the capture when the press began (a dropped list, open
-// until a click lands outside it) keeps it after the press.
+// and holds the capture as every drag does (drag.h), the same way for every
+// part that can be held.
 //
 // | state     | event              | next      | what happens                   |
 // |-----------|--------------------|-----------|--------------------------------|
@@ -19,6 +18,7 @@
 // | Idle      | timer, finish      | Idle      | nothing                        |
 #pragma once
 
+#include "platform/controls/drag.h"
 #include "platform/winapi.h"
 
 namespace controls {
@@ -58,7 +58,7 @@ private:
     UINT_PTR m_timerId;
     UINT m_firstRepeatDelayMs;
     UINT m_repeatIntervalMs;
-    bool m_keepCapture = false;
+    DragCapture m_capture;
 };
 
 }  // namespace controls

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/drag.h"
 #include "platform/controls/list_rows.h"
 
 namespace controls {
@@ -352,6 +353,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ListBoxState& s = *found;
     if (isEntryMessage(msg)) return entryMessage(hwnd, s, msg, wParam, lParam);
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (endsDrag(hwnd, msg, wParam, lParam)) s.bar.cancel(hwnd, scroller(hwnd));
     switch (msg) {
         case WM_CREATE:
             fitHeight(hwnd, s);
@@ -398,12 +400,6 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_LBUTTONUP:
             s.bar.release(hwnd, at, scroller(hwnd));
-            return 0;
-        case WM_CANCELMODE:
-            s.bar.cancel(hwnd, scroller(hwnd));
-            return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd) s.bar.cancel(hwnd, scroller(hwnd));
             return 0;
         case WM_TIMER:
             s.bar.timer(hwnd, wParam, scroller(hwnd));

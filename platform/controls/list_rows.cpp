@@ -100,21 +100,58 @@ void drawEntryText(HDC dc, const RECT& rect, const std::string& text) {
 
 void paintRows(HDC dc, const RECT& client, const EntryList& entries, int top, int rowHeight, HFONT font,
                bool disabled, const std::function<RowLook(int)>& look) {
+    paintRows(
+        dc, client, entries.count(), [&](int i) { return entries[i].text; }, top, rowHeight, font, disabled,
+        look);
+}
+
+void paintRows(HDC dc, const RECT& client, int count, const std::function<std::string(int)>& textOf, int top,
+               int rowHeight, HFONT font, bool disabled, const std::function<RowLook(int)>& look) {
     if (font) SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     int y = client.top;
-    for (int i = std::max(0, top); i < entries.count() && y < client.bottom; ++i, y += rowHeight) {
+    for (int i = std::max(0, top); i < count && y < client.bottom; ++i, y += rowHeight) {
         const RECT row{client.left, y, client.right, y + rowHeight};
         const RowLook rowLook = look(i);
         FillRect(dc, &row, GetSysColorBrush(rowLook.selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         SetTextColor(dc, GetSysColor(disabled           ? COLOR_GRAYTEXT
                                      : rowLook.selected ? COLOR_HIGHLIGHTTEXT
                                                         : COLOR_WINDOWTEXT));
-        drawEntryText(dc, row, entries[i].text);
+        drawEntryText(dc, row, textOf(i));
         if (rowLook.caret) DrawFocusRect(dc, &row);
     }
     const RECT below{client.left, y, client.right, client.bottom};
     if (!IsRectEmpty(&below)) FillRect(dc, &below, GetSysColorBrush(COLOR_WINDOW));
+}
+
+std::optional<int> rowForKey(WPARAM vk, int current, int count, int page) {
+    if (count == 0) return std::nullopt;
+    int row = 0;
+    switch (vk) {
+        case VK_UP:
+        case VK_LEFT:
+            row = current - 1;
+            break;
+        case VK_DOWN:
+        case VK_RIGHT:
+            row = current + 1;
+            break;
+        case VK_PRIOR:
+            row = current - page;
+            break;
+        case VK_NEXT:
+            row = current + page;
+            break;
+        case VK_HOME:
+            row = 0;
+            break;
+        case VK_END:
+            row = count - 1;
+            break;
+        default:
+            return std::nullopt;
+    }
+    return std::clamp(row, 0, count - 1);
 }
 
 }  // namespace controls

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/controls/sorted_items.h"
 #include "platform/winapi.h"
@@ -63,6 +65,14 @@ struct RowLook {
 // them in the window colour.
 void paintRows(HDC dc, const RECT& client, const EntryList& entries, int top, int rowHeight, HFONT font,
                bool disabled, const std::function<RowLook(int)>& look);
+// The same for `count` entries whose texts are asked for row by row.
+void paintRows(HDC dc, const RECT& client, int count, const std::function<std::string(int)>& textOf, int top,
+               int rowHeight, HFONT font, bool disabled, const std::function<RowLook(int)>& look);
+
+// The row a navigation key (arrows, Page Up and Down, Home, End) moves to
+// from `current` among `count` rows, `page` rows a page, kept among them;
+// nothing for other keys and when there are no rows.
+std::optional<int> rowForKey(WPARAM vk, int current, int count, int page);
 
 // The text of an entry inside a row or a field: two pixels in, vertically
 // centred, clipped to the rectangle.

@@ -2,8 +2,8 @@
 // selected day, which the keys, the day cells and the month buttons move.
 //
 // A calendar created as a pop-up (WS_POPUP) is a drop-down: it never takes
-// the focus or the capture, because its owner keeps both while it is open
-// and hands it the keys and the mouse.
+// the focus, which its owner keeps and hands it the keys, nor takes or gives
+// back the capture, which it holds as the window manager's pop-up while open.
 #pragma once
 
 #include "platform/controls/date_math.h"

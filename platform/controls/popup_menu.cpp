@@ -7,6 +7,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/look.h"
 #include "platform/user/control_support.h"
+#include "platform/user/popup.h"
 
 namespace controls {
 namespace {
@@ -101,7 +102,7 @@ void setHot(HWND hwnd, MenuState& s, int hot) {
 void close(HWND hwnd, MenuState& s) {
     if (s.closing) return;
     s.closing = true;
-    if (GetCapture() == hwnd) ReleaseCapture();
+    user::closePopup(hwnd);
     DestroyWindow(hwnd);
 }
 
@@ -140,7 +141,6 @@ void onKeyDown(HWND hwnd, MenuState& s, WPARAM key) {
             else
                 choose(hwnd, s, s.hot);
             break;
-        case VK_ESCAPE:
         case VK_MENU:
         case VK_F10:
             close(hwnd, s);
@@ -159,12 +159,6 @@ void onChar(HWND hwnd, MenuState& s, WPARAM ch) {
             return;
         }
     }
-}
-
-void onButtonDown(HWND hwnd, MenuState& s, POINT point) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    if (!PtInRect(&client, point)) close(hwnd, s);
 }
 
 void paintItem(HDC dc, const MenuItem& item, RECT r, bool hot) {
@@ -225,11 +219,6 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE:
             setHot(hwnd, *s, itemAt(hwnd, *s, pointOf(lParam)));
             return 0;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            onButtonDown(hwnd, *s, pointOf(lParam));
-            return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
             choose(hwnd, *s, itemAt(hwnd, *s, pointOf(lParam)));
@@ -240,10 +229,6 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CHAR:
             onChar(hwnd, *s, wParam);
-            return 0;
-        case WM_CANCELMODE:
-        case WM_CAPTURECHANGED:
-            close(hwnd, *s);
             return 0;
         default:
             return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -266,9 +251,9 @@ HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items) {
     registerPopupMenuClass();
     const SIZE size = menuSize(items);
     const POINT at = placeInside(screen, size);
-    HWND menu = CreateWindowExA(0, kClassName, "", WS_POPUP | WS_VISIBLE, at.x, at.y, size.cx, size.cy, owner,
-                                nullptr, nullptr, &items);
-    if (menu) SetCapture(menu);
+    HWND menu = CreateWindowExA(0, kClassName, "", WS_POPUP, at.x, at.y, size.cx, size.cy, owner, nullptr,
+                                nullptr, &items);
+    if (menu) user::openPopup(owner, menu, [menu] { DestroyWindow(menu); });
     return menu;
 }
 

@@ -27,11 +27,9 @@ constexpr int kMenuTextIndent = 17;
 // where it would leave the program's window. The owner receives WM_COMMAND
 // with the chosen item's id (notification code 0, no control window).
 //
-// The menu holds the mouse capture, so a click outside closes it; it also
-// closes on a choice, on Escape and when it loses the capture. The owner
-// keeps the keyboard focus and passes WM_KEYDOWN and WM_CHAR on to the menu
-// while it is open (IsWindow tells), and closes it with DestroyWindow when
-// the focus goes.
+// The menu is a pop-up of the window manager (platform/user/popup.h): it
+// closes on a choice and in every way a pop-up is given up. The owner keeps
+// the keyboard focus and passes its keys on with user::forwardPopupKey.
 HWND openPopupMenu(HWND owner, POINT screen, std::vector<MenuItem> items);
 
 }  // namespace controls

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/drag.h"
 
 namespace controls {
 namespace {
@@ -174,6 +175,7 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     ScrollBarState* state = user::controlData<ScrollBarState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (endsDrag(hwnd, message, wParam, lParam)) cancelTracking(hwnd, *state);
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -200,14 +202,7 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             onTimer(hwnd, *state, wParam);
             return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd) cancelTracking(hwnd, *state);
-            return 0;
-        case WM_CANCELMODE:
-            cancelTracking(hwnd, *state);
-            return 0;
         case WM_ENABLE:
-            if (!wParam) cancelTracking(hwnd, *state);
             redraw(hwnd);
             return 0;
         case WM_KEYDOWN:

@@ -17,7 +17,7 @@
 // | Dragging | move far from the bar              | Dragging | the thumb snaps back to where   |
 // |          |                                    |          | it was taken; as above          |
 // | Dragging | release                            | Idle     | SB_THUMBPOSITION, SB_ENDSCROLL  |
-// | Dragging | cancel (capture or focus lost)     | Idle     | SB_ENDSCROLL; the thumb goes    |
+// | Dragging | cancel (cut short, see drag.h)     | Idle     | SB_ENDSCROLL; the thumb goes    |
 // |          |                                    |          | back and the drag is void       |
 #pragma once
 

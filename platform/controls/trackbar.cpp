@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/controls/controls.h"
+#include "platform/controls/drag.h"
 #include "platform/controls/thumb_travel.h"
 
 namespace controls {
@@ -87,7 +88,7 @@ bool thumbShortOfPointer(HWND hwnd, const TrackbarState& state) {
 //  |         |                        |         | when the position changed           |
 //  | Thumb   | release                | None    | TB_THUMBPOSITION, TB_ENDTRACK       |
 //  | Channel | release                | None    | TB_ENDTRACK                         |
-//  | any     | capture or focus lost  | None    | TB_ENDTRACK; the thumb stays        |
+//  | any     | cut short (drag.h)     | None    | TB_ENDTRACK; the thumb stays        |
 void onLButtonDown(HWND hwnd, TrackbarState& state, POINT at) {
     SetFocus(hwnd);
     if (state.hold != TrackbarState::Hold::None) return;
@@ -230,6 +231,7 @@ LRESULT trackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     TrackbarState* state = user::controlData<TrackbarState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (endsDrag(hwnd, message, wParam, lParam)) cancelHold(hwnd, *state);
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -253,14 +255,7 @@ LRESULT trackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             onTimer(hwnd, *state, wParam);
             return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != hwnd) cancelHold(hwnd, *state);
-            return 0;
-        case WM_CANCELMODE:
-            cancelHold(hwnd, *state);
-            return 0;
         case WM_ENABLE:
-            if (!wParam) cancelHold(hwnd, *state);
             redraw(hwnd);
             return 0;
         case WM_KEYDOWN:

@@ -123,7 +123,8 @@ enum Modifier : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 enum class MouseButton { Left, Middle, Right };
 
 // Input as the window manager receives it. Coordinates are in client pixels
-// of the window; key codes are the classic virtual-key codes (VK_*).
+// of the window on the screen (logical pixels times scale()); key codes are
+// the classic virtual-key codes (VK_*).
 struct Event {
     enum class Type {
         MouseMove,
@@ -135,9 +136,10 @@ struct Event {
         Text,     // text: UTF-8 typed through the input method
         FocusIn,
         FocusOut,
-        Resize,  // width, height of the new client area
-        Close,   // the desktop asks the window to close
-        Expose,  // the whole window must be presented again
+        Resize,        // width, height of the new client area in screen pixels
+        Close,         // the desktop asks the window to close
+        Expose,        // the whole window must be presented again
+        ScaleChanged,  // the desktop's scale changed: see Display::scale()
     };
     Type type = Type::MouseMove;
     int x = 0, y = 0;
@@ -151,6 +153,7 @@ struct Event {
     int64_t timeMs = 0;
 };
 
+// Sizes and place in screen pixels: the window manager asks scale() first.
 struct WindowSetup {
     std::string titleUtf8;
     int x = 0, y = 0;  // where the program asks for the client area on screen
@@ -165,12 +168,23 @@ public:
     virtual void createWindow(const WindowSetup& setup) = 0;
     virtual void setTitle(std::string_view utf8) = 0;
     virtual void setShowState(ShowState state) = 0;
+    // In screen pixels, as the framebuffer is.
     virtual void resizeClient(int width, int height) = 0;
 
-    // The framebuffer covers the client area; the window manager draws into it
-    // and then presents the changed rectangles. Asking for it may wait until
-    // the server has read what was last presented, so that drawing never
-    // changes pixels while they are being shown.
+    // Screen pixels per logical pixel: the program lays itself out in 96-dpi
+    // units and the window manager draws them at this scale. Known before
+    // createWindow(), held to 1..4 in steps of 0.25; a change while running
+    // arrives as ScaleChanged, and scale() gives the new value once
+    // waitEvent() has returned that event, so that input queued before it
+    // is read at the scale it was made at.
+    virtual double scale() const { return 1.0; }
+
+    // The framebuffer covers the client area in screen pixels (the logical
+    // size times scale(), rounded by the rule of gdi/scale.h); the window
+    // manager draws into it and then presents the changed rectangles, also in
+    // screen pixels. Asking for it may wait until the server has read what
+    // was last presented, so that drawing never changes pixels while they are
+    // being shown.
     virtual Bitmap& framebuffer() = 0;
     virtual void present(const std::vector<Rect>& changed) = 0;
 

@@ -1,10 +1,34 @@
 #include "platform/display/headless_display.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace display {
+namespace {
+
+double heldScale(double scale) {
+    if (!(scale >= 1.0)) return 1.0;
+    return std::min(std::round(scale * 4.0) / 4.0, 4.0);
+}
+
+}  // namespace
 
 HeadlessDisplay::HeadlessDisplay() = default;
+
+HeadlessDisplay::HeadlessDisplay(double scale) : m_scale(heldScale(scale)) {}
+
+void HeadlessDisplay::setScale(double scale) {
+    const double held = heldScale(scale);
+    if (held == (m_comingScales.empty() ? m_scale : m_comingScales.back())) return;
+    if (!m_created) {
+        m_scale = held;
+        return;
+    }
+    m_comingScales.push_back(held);
+    Event event;
+    event.type = Event::Type::ScaleChanged;
+    inject(event);
+}
 
 void HeadlessDisplay::createWindow(const WindowSetup& setup) {
     m_created = true;
@@ -41,6 +65,10 @@ std::optional<Event> HeadlessDisplay::waitEvent(std::optional<int64_t> timeoutMs
         if (!m_queue.empty()) {
             Event event = std::move(m_queue.front());
             m_queue.pop_front();
+            if (event.type == Event::Type::ScaleChanged && !m_comingScales.empty()) {
+                m_scale = m_comingScales.front();
+                m_comingScales.pop_front();
+            }
             return event;
         }
         if (m_advanceTarget > m_now) {

@@ -18,11 +18,15 @@ public:
     using Feeder = std::function<void(HeadlessDisplay&)>;
 
     HeadlessDisplay();
+    // A screen at the given scale (see scale()); out of range it is held in
+    // range, between steps it goes to the nearest quarter.
+    explicit HeadlessDisplay(double scale);
 
     void createWindow(const WindowSetup& setup) override;
     void setTitle(std::string_view utf8) override;
     void setShowState(ShowState state) override;
     void resizeClient(int width, int height) override;
+    double scale() const override { return m_scale; }
     Bitmap& framebuffer() override { return m_framebuffer; }
     void present(const std::vector<Rect>& changed) override;
     std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) override;
@@ -51,6 +55,10 @@ public:
     void advanceBy(int64_t ms) { advanceTo(m_now + ms); }
     void finish() { m_finished = true; }
     void setToday(int year, int month, int day);
+    // The desktop's scale changes while the program runs: once the window
+    // exists, ScaleChanged follows what is queued, and the scale changes
+    // when the program takes it.
+    void setScale(double scale);
     void clearClipboard() { m_clipboard.reset(); }
 
     // What the program did to the window, for tests.
@@ -67,6 +75,8 @@ private:
     }
 
     Bitmap m_framebuffer;
+    double m_scale = 1.0;
+    std::deque<double> m_comingScales;  // one for each ScaleChanged queued
     std::deque<Event> m_queue;
     Feeder m_feeder;
     int64_t m_now = 0;

@@ -3,18 +3,21 @@
 // error handling, owning wrappers), x11_presenter (framebuffer to window),
 // x11_selections (clipboard and primary selection), x11_keys (virtual-key
 // codes), x11_input_method (text of keys), x11_visual (the window's visual),
-// x11_text (Latin-1) and x11_window_properties (what a desktop reads from the
-// window: its owner, its icon, the answer to a ping).
+// x11_text (Latin-1), x11_window_properties (what a desktop reads from the
+// window: its owner, its icon, the answer to a ping) and x11_desktop_scale
+// (the desktop's scale, followed while the program runs).
 #include "platform/display/x11_display.h"
 
 #include <algorithm>
 #include <array>
 #include <bitset>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <deque>
 
 #include "platform/display/x11_connection.h"
+#include "platform/display/x11_desktop_scale.h"
 #include "platform/display/x11_input_method.h"
 #include "platform/display/x11_keys.h"
 #include "platform/display/x11_presenter.h"
@@ -45,11 +48,13 @@ struct WindowAtoms {
     Atom protocols, deleteWindow, netWmName, netWmIconName, utf8String, netWmState, maximizedVert,
         maximizedHorz, clipboard;
     x11::DesktopAtoms desktop;
+    x11::ScaleAtoms scale;
 };
 
 // One round trip for all of them.
 WindowAtoms internWindowAtoms(::Display* display) {
-    std::array<const char*, 12> names{"WM_PROTOCOLS",
+    const std::string settingsSelection = x11::settingsSelectionName(DefaultScreen(display));
+    std::array<const char*, 15> names{"WM_PROTOCOLS",
                                       "WM_DELETE_WINDOW",
                                       "_NET_WM_NAME",
                                       "_NET_WM_ICON_NAME",
@@ -60,12 +65,31 @@ WindowAtoms internWindowAtoms(::Display* display) {
                                       "CLIPBOARD",
                                       "_NET_WM_PING",
                                       "_NET_WM_PID",
-                                      "_NET_WM_ICON"};
-    std::array<Atom, 12> atoms{};
+                                      "_NET_WM_ICON",
+                                      settingsSelection.c_str(),
+                                      x11::kSettingsPropertyName,
+                                      x11::kManagerName};
+    std::array<Atom, 15> atoms{};
     XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
                  atoms.data());
-    return WindowAtoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
-                       atoms[5], atoms[6], atoms[7], atoms[8], {atoms[0], atoms[9], atoms[10], atoms[11]}};
+    return WindowAtoms{atoms[0],
+                       atoms[1],
+                       atoms[2],
+                       atoms[3],
+                       atoms[4],
+                       atoms[5],
+                       atoms[6],
+                       atoms[7],
+                       atoms[8],
+                       {atoms[0], atoms[9], atoms[10], atoms[11]},
+                       {atoms[12], atoms[13], atoms[14]}};
+}
+
+// The size a screen-pixel size has at another scale, by the rounding the
+// window manager uses for logical sizes.
+int rescaled(int screenPixels, double from, double to) {
+    const double logical = std::round(screenPixels / from);
+    return static_cast<int>(std::floor(logical * to + 0.5));
 }
 
 struct Size {
@@ -81,6 +105,7 @@ public:
     void setTitle(std::string_view utf8) override;
     void setShowState(ShowState state) override;
     void resizeClient(int width, int height) override;
+    double scale() const override { return m_desktopScale.scale(); }
     Bitmap& framebuffer() override;
     void present(const std::vector<Rect>& changed) override;
     std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) override;
@@ -119,12 +144,14 @@ private:
     void onConfigure(const XConfigureEvent& configure);
     void onExpose(const XExposeEvent& expose);
     void onClientMessage(const XClientMessageEvent& message);
+    void followScale(double from);
     unsigned virtualKeyFor(const XKeyEvent& key) const;
     void push(Event event);
 
     // Declared in the order they are built; they go away in reverse.
     std::unique_ptr<Connection> m_connection;
     WindowAtoms m_atoms;
+    x11::DesktopScale m_desktopScale;
     bool m_keyboardPrepared = false;
     bool m_detectableAutoRepeat = false;
     std::unique_ptr<x11::WindowVisual> m_visual;
@@ -141,6 +168,8 @@ private:
     // program repeating a size it was told is no wish of its own and is
     // never sent back, so an old size cannot undo a newer one.
     Size m_programSize;
+    // The size the server last gave the window, or was last asked for.
+    Size m_serverSize;
     bool m_mapped = false;
     bool m_focused = false;
     std::bitset<256> m_keysDown;
@@ -149,6 +178,7 @@ private:
 X11Display::X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual)
     : m_connection(std::move(connection)),
       m_atoms(internWindowAtoms(m_connection->get())),
+      m_desktopScale(*m_connection, m_atoms.scale),
       m_visual(std::move(visual)),
       m_inputMethod(m_connection->get()) {}
 
@@ -212,6 +242,7 @@ void X11Display::createWindow(const WindowSetup& setup) {
     m_inputMethod.attach(window, windowEvents);
 
     m_programSize = {setup.clientWidth, setup.clientHeight};
+    m_serverSize = m_programSize;
     m_mapped = false;
     m_presenter =
         std::make_unique<x11::Presenter>(*m_connection, window, m_visual->visual(), m_visual->depth());
@@ -347,6 +378,7 @@ void X11Display::resizeClient(int width, int height) {
     // of the last Resize event coming back is its answer to the server.
     if (m_window && Size{width, height} != m_programSize) {
         m_programSize = {width, height};
+        m_serverSize = m_programSize;
         XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(xDisplay());
@@ -408,6 +440,11 @@ void X11Display::readPendingEvents() {
 
 void X11Display::translate(XEvent& event) {
     if (m_selections && m_selections->handleEvent(event)) return;
+    const double oldScale = m_desktopScale.scale();
+    if (m_desktopScale.handleEvent(event)) {
+        followScale(oldScale);
+        return;
+    }
     if (m_presenter) m_presenter->handleEvent(event);
     // Keys may mean other keysyms now (xdotool and input tools remap
     // keycodes on the fly); lookups must not use the old table.
@@ -608,6 +645,7 @@ void X11Display::onFocusChange(const XFocusChangeEvent& focus) {
 // newest size, and nothing when that is the size it already knows.
 void X11Display::onConfigure(const XConfigureEvent& configure) {
     std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
+    m_serverSize = {configure.width, configure.height};
     if (Size{configure.width, configure.height} == m_programSize) return;
     Event event;
     event.type = Event::Type::Resize;
@@ -631,6 +669,24 @@ void X11Display::onClientMessage(const XClientMessageEvent& message) {
         return;
     Event event;
     event.type = Event::Type::Close;
+    push(std::move(event));
+}
+
+// The window keeps its logical size: the server is asked for that size at
+// the new scale before the program hears of the scale. The window manager
+// answers by asking for the same size through resizeClient; a program that
+// does not still hears of the new size as a Resize once the server made it.
+void X11Display::followScale(double from) {
+    if (m_window && !m_connection->lost()) {
+        const double to = m_desktopScale.scale();
+        const Size wanted{rescaled(m_serverSize.width, from, to), rescaled(m_serverSize.height, from, to)};
+        m_serverSize = wanted;
+        XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, wanted.width)),
+                      static_cast<unsigned>(std::max(1, wanted.height)));
+        XFlush(xDisplay());
+    }
+    Event event;
+    event.type = Event::Type::ScaleChanged;
     push(std::move(event));
 }
 

@@ -416,7 +416,11 @@ void InputMethod::open() {
     if (!namesServer(std::getenv("XMODIFIERS"))) return;
     // A server announces itself in this property of the root window.
     m_serversAtom = XInternAtom(m_display, "XIM_SERVERS", False);
-    XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+    // The root's events are selected once for the whole connection: the
+    // desktop's scale is watched there too, and must keep its events.
+    XWindowAttributes root{};
+    XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root);
+    XSelectInput(m_display, DefaultRootWindow(m_display), root.your_event_mask | PropertyChangeMask);
     startSession();
 }
 

@@ -24,9 +24,16 @@ void drawTrackbarChannel(HDC dc, RECT rect) {
     DrawEdge(dc, &rect, EDGE_SUNKEN, BF_RECT);
 }
 
+// A tick one logical pixel thin is a line at the scale, so that all ticks are
+// as wide as each other.
 void drawTrackbarTick(HDC dc, RECT rect, State state) {
     const int color = has(state, State::Disabled) ? COLOR_BTNSHADOW : COLOR_BTNTEXT;
-    gdi::fillSolid(*gdi::fromHandle(dc), rect, gdi::systemColor(color));
+    auto& target = *gdi::fromHandle(dc);
+    display::Rect area = gdi::toBitmap(target.state, rect);
+    const int line = target.state.scale.lineWidth();
+    if (rect.right - rect.left == 1) area.right = area.left + line;
+    if (rect.bottom - rect.top == 1) area.bottom = area.top + line;
+    gdi::fillBitmap(target, area, gdi::systemColor(color));
 }
 
 }  // namespace look

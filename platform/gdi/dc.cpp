@@ -60,20 +60,34 @@ bool isKnown(HGDIOBJ handle) {
     return handle && (isStock(handle) || createdObjects().count(fromHandle(handle)));
 }
 
-void horizontalLine(DeviceContext& dc, int x1, int x2, int y, COLORREF color) {
-    fillSolid(dc, RECT{x1, y, x2, y + 1}, color);
-}
-
-void verticalLine(DeviceContext& dc, int x, int y1, int y2, COLORREF color) {
-    fillSolid(dc, RECT{x, y1, x + 1, y2}, color);
-}
-
 // A one-pixel outline just inside the rectangle.
 void outline(DeviceContext& dc, const RECT& rect, COLORREF color) {
-    horizontalLine(dc, rect.left, rect.right, rect.top, color);
-    horizontalLine(dc, rect.left, rect.right, rect.bottom - 1, color);
-    verticalLine(dc, rect.left, rect.top, rect.bottom, color);
-    verticalLine(dc, rect.right - 1, rect.top, rect.bottom, color);
+    display::Rect area = toBitmap(dc.state, rect);
+    bevelRing(dc, area, color, color);
+}
+
+void invertBitmap(DeviceContext& dc, const display::Rect& area) {
+    const display::Rect visible = display::intersect(area, dc.state.clip);
+    auto& bitmap = *dc.target;
+    for (int y = visible.top; y < visible.bottom; ++y)
+        for (int x = visible.left; x < visible.right; ++x)
+            bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x] ^= 0x00FFFFFF;
+}
+
+// A solid line along a row or column at a scale: as long as the mapped
+// logical line, as wide as a logical line is drawn, the last pixel left out.
+void straightLine(DeviceContext& dc, POINT from, POINT to, COLORREF color) {
+    const auto& s = dc.state;
+    const int w = s.scale.lineWidth();
+    if (from.y == to.y) {
+        const int y = toBitmapY(s, from.y);
+        const int a = toBitmapX(s, std::min(from.x, to.x + 1)), b = toBitmapX(s, std::max(from.x + 1, to.x));
+        fillBitmap(dc, {a, y, b, y + w}, color);
+    } else {
+        const int x = toBitmapX(s, from.x);
+        const int a = toBitmapY(s, std::min(from.y, to.y + 1)), b = toBitmapY(s, std::max(from.y + 1, to.y));
+        fillBitmap(dc, {x, a, x + w, b}, color);
+    }
 }
 
 GdiObject* newObject(GdiObject object) {
@@ -86,11 +100,12 @@ GdiObject* newObject(GdiObject object) {
 }  // namespace
 
 std::unique_ptr<DeviceContext> makeDeviceContext(display::Bitmap& target, int originX, int originY,
-                                                 display::Rect clip) {
+                                                 display::Rect clip, Scale scale) {
     auto dc = std::make_unique<DeviceContext>();
     dc->target = &target;
     dc->state.originX = originX;
     dc->state.originY = originY;
+    dc->state.scale = scale;
     dc->state.clip = display::intersect(clip, target.bounds());
     dc->state.brush = &stockObjects()[WHITE_BRUSH];
     dc->state.pen = &stockObjects()[BLACK_PEN];
@@ -99,7 +114,11 @@ std::unique_ptr<DeviceContext> makeDeviceContext(display::Bitmap& target, int or
 }
 
 void fillSolid(DeviceContext& dc, const RECT& rect, COLORREF color) {
-    const display::Rect area = display::intersect(toBitmap(dc.state, rect), dc.state.clip);
+    fillBitmap(dc, toBitmap(dc.state, rect), color);
+}
+
+void fillBitmap(DeviceContext& dc, const display::Rect& bitmapArea, COLORREF color) {
+    const display::Rect area = display::intersect(bitmapArea, dc.state.clip);
     if (area.empty()) return;
     const uint32_t pixel = toPixel(color);
     auto& bitmap = *dc.target;
@@ -111,10 +130,34 @@ void fillSolid(DeviceContext& dc, const RECT& rect, COLORREF color) {
 
 void putPixel(DeviceContext& dc, int x, int y, COLORREF color) {
     const auto& s = dc.state;
-    x += s.originX;
-    y += s.originY;
-    if (!s.clip.contains(x, y)) return;
-    dc.target->pixels[static_cast<size_t>(y) * dc.target->width + x] = toPixel(color);
+    if (s.scale.identity()) {
+        x += s.originX;
+        y += s.originY;
+        if (!s.clip.contains(x, y)) return;
+        dc.target->pixels[static_cast<size_t>(y) * dc.target->width + x] = toPixel(color);
+        return;
+    }
+    fillSolid(dc, RECT{x, y, x + 1, y + 1}, color);
+}
+
+void bevelBand(DeviceContext& dc, const display::Rect& outer, const display::Rect& inner, COLORREF topLeft,
+               COLORREF bottomRight, UINT sides) {
+    const display::Rect& o = outer;
+    if (sides & BF_TOP) fillBitmap(dc, {o.left, o.top, o.right, inner.top}, topLeft);
+    if (sides & BF_LEFT) fillBitmap(dc, {o.left, o.top, inner.left, o.bottom}, topLeft);
+    if (sides & BF_BOTTOM) fillBitmap(dc, {o.left, inner.bottom, o.right, o.bottom}, bottomRight);
+    if (sides & BF_RIGHT) fillBitmap(dc, {inner.right, o.top, o.right, o.bottom}, bottomRight);
+}
+
+void bevelRing(DeviceContext& dc, display::Rect& area, COLORREF topLeft, COLORREF bottomRight, UINT sides) {
+    const int w = dc.state.scale.lineWidth();
+    display::Rect inner = area;
+    if (sides & BF_LEFT) inner.left += w;
+    if (sides & BF_TOP) inner.top += w;
+    if (sides & BF_RIGHT) inner.right -= w;
+    if (sides & BF_BOTTOM) inner.bottom -= w;
+    bevelBand(dc, area, inner, topLeft, bottomRight, sides);
+    area = inner;
 }
 
 COLORREF systemColor(int index) {
@@ -259,6 +302,11 @@ BOOL LineTo(HDC handle, int x, int y) {
     dc.state.position = {x, y};
     const GdiObject* pen = dc.state.pen;
     if (!pen || pen->null) return TRUE;
+    const bool straight = (from.x == x) != (from.y == y);
+    if (!dc.state.scale.identity() && pen->penStyle != PS_DOT && straight) {
+        gdi::straightLine(dc, from, POINT{x, y}, pen->color);
+        return TRUE;
+    }
     int dx = std::abs(x - from.x), dy = -std::abs(y - from.y);
     int sx = from.x < x ? 1 : -1, sy = from.y < y ? 1 : -1;
     int err = dx + dy;
@@ -291,62 +339,65 @@ COLORREF GetPixel(HDC handle, int x, int y) {
     auto& dc = *gdi::fromHandle(handle);
     x += dc.state.originX;
     y += dc.state.originY;
+    x = dc.state.scale.toScreen(x);
+    y = dc.state.scale.toScreen(y);
     if (x < 0 || y < 0 || x >= dc.target->width || y >= dc.target->height) return static_cast<COLORREF>(-1);
     return gdi::fromPixel(dc.target->at(x, y));
 }
 
 // Two-pixel classic bevels: the outer ring uses light grey/white against
-// black/dark grey, the inner ring white/grey, as the 3-D look has them.
+// black/dark grey, the inner ring white/grey, as the 3-D look has them. At a
+// scale every ring is a logical line wide and the last one reaches the mapped
+// inner edge, so that what is drawn inside meets the bevel without a gap.
 BOOL DrawEdge(HDC handle, RECT* rect, UINT edge, UINT flags) {
     if (!handle || !rect) return FALSE;
     auto& dc = *gdi::fromHandle(handle);
     RECT r = *rect;
-    auto ring = [&](COLORREF topLeft, COLORREF bottomRight) {
-        if (flags & BF_TOP) gdi::horizontalLine(dc, r.left, r.right, r.top, topLeft);
-        if (flags & BF_LEFT) gdi::verticalLine(dc, r.left, r.top, r.bottom, topLeft);
-        if (flags & BF_BOTTOM) gdi::horizontalLine(dc, r.left, r.right, r.bottom - 1, bottomRight);
-        if (flags & BF_RIGHT) gdi::verticalLine(dc, r.right - 1, r.top, r.bottom, bottomRight);
-        if (flags & BF_LEFT) ++r.left;
-        if (flags & BF_TOP) ++r.top;
-        if (flags & BF_RIGHT) --r.right;
-        if (flags & BF_BOTTOM) --r.bottom;
-    };
     const COLORREF white = gdi::systemColor(COLOR_BTNHIGHLIGHT), light = gdi::systemColor(COLOR_3DLIGHT),
                    shadow = gdi::systemColor(COLOR_BTNSHADOW), dark = gdi::systemColor(COLOR_3DDKSHADOW);
+    std::array<std::pair<COLORREF, COLORREF>, 2> rings;
+    int count = 0;
     if (edge & BDR_RAISEDOUTER)
-        ring(light, dark);
+        rings[count++] = {light, dark};
     else if (edge & BDR_SUNKENOUTER)
-        ring(shadow, white);
+        rings[count++] = {shadow, white};
     if (edge & BDR_RAISEDINNER)
-        ring(white, shadow);
+        rings[count++] = {white, shadow};
     else if (edge & BDR_SUNKENINNER)
-        ring(dark, light);
+        rings[count++] = {dark, light};
+    const UINT sides = flags & BF_RECT;
+    display::Rect area = gdi::toBitmap(dc.state, r);
+    for (int i = 0; i < count; ++i) {
+        if (sides & BF_LEFT) ++r.left;
+        if (sides & BF_TOP) ++r.top;
+        if (sides & BF_RIGHT) --r.right;
+        if (sides & BF_BOTTOM) --r.bottom;
+        if (i + 1 < count)
+            gdi::bevelRing(dc, area, rings[i].first, rings[i].second, sides);
+        else
+            gdi::bevelBand(dc, area, gdi::toBitmap(dc.state, r), rings[i].first, rings[i].second, sides);
+    }
     if (flags & BF_ADJUST) *rect = r;
     return TRUE;
 }
 
-// The dotted focus rectangle: every other pixel, inverted.
+// The dotted focus rectangle: every other pixel, inverted; at a scale the
+// dots are squares a logical line wide, with gaps as wide.
 BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     if (!handle || !rect) return FALSE;
     auto& dc = *gdi::fromHandle(handle);
-    auto invert = [&](int x, int y) {
-        const auto& s = dc.state;
-        int bx = x + s.originX, by = y + s.originY;
-        if (!s.clip.contains(bx, by)) return;
-        auto& p = dc.target->pixels[static_cast<size_t>(by) * dc.target->width + bx];
-        p ^= 0x00FFFFFF;
-    };
-    for (int x = rect->left; x < rect->right; ++x) {
-        if ((x - rect->left) % 2 == 0) {
-            invert(x, rect->top);
-            if (rect->bottom - 1 > rect->top) invert(x, rect->bottom - 1);
-        }
+    const int w = dc.state.scale.lineWidth();
+    const display::Rect a = gdi::toBitmap(dc.state, *rect);
+    const int lowRow = std::max(a.bottom - w, a.top + w), rightColumn = std::max(a.right - w, a.left + w);
+    for (int x = a.left; x < a.right; x += 2 * w) {
+        const int end = std::min(x + w, a.right);
+        gdi::invertBitmap(dc, {x, a.top, end, std::min(a.top + w, a.bottom)});
+        gdi::invertBitmap(dc, {x, lowRow, end, a.bottom});
     }
-    for (int y = rect->top + 1; y < rect->bottom - 1; ++y) {
-        if ((y - rect->top) % 2 == 0) {
-            invert(rect->left, y);
-            if (rect->right - 1 > rect->left) invert(rect->right - 1, y);
-        }
+    for (int y = a.top + 2 * w; y < lowRow; y += 2 * w) {
+        const int end = std::min(y + w, lowRow);
+        gdi::invertBitmap(dc, {a.left, y, std::min(a.left + w, a.right), end});
+        gdi::invertBitmap(dc, {rightColumn, y, a.right, end});
     }
     return TRUE;
 }

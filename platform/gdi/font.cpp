@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
+#include <utility>
 
 #include "platform/gdi/codepage.h"
 #include "platform/winapi.h"
@@ -120,14 +122,14 @@ void reportNoFont() {
     std::fprintf(stderr, "No sans-serif font found; text will not be drawn.\n");
 }
 
-FontFace openStockFace(bool bold) {
-    FontFace face(bold ? kBoldPath : kRegularPath, kStockPixelSize, bold);
+FontFace openStockFace(bool bold, int pixelSize = kStockPixelSize) {
+    FontFace face(bold ? kBoldPath : kRegularPath, pixelSize, bold);
     if (face.loaded()) return face;
     // Whatever fontconfig finds may be of any format.
     FontFace::acceptEveryFormat();
     for (const char* family : {"Liberation Sans", "sans-serif"}) {
         if (auto path = matchFontFile(family, bold)) {
-            FontFace fallback(*path, kStockPixelSize, bold);
+            FontFace fallback(*path, pixelSize, bold);
             if (fallback.loaded()) return fallback;
         }
     }
@@ -253,13 +255,23 @@ int FontFace::textWidth(std::string_view cp1252) {
     return width;
 }
 
-FontFace& fontFor(int fontId) {
-    if (fontId == SYSTEM_FONT) {
-        static FontFace bold = openStockFace(true);
-        return bold;
+FontFace& fontFor(int fontId, Scale scale) {
+    const bool bold = fontId == SYSTEM_FONT;
+    if (scale.identity()) {
+        if (bold) {
+            static FontFace boldFace = openStockFace(true);
+            return boldFace;
+        }
+        static FontFace regular = openStockFace(false);
+        return regular;
     }
-    static FontFace regular = openStockFace(false);
-    return regular;
+    // A map keeps its faces where they are while others are added.
+    static std::map<std::pair<bool, int>, FontFace> scaled;
+    const int pixelSize = scale.toScreen(kStockPixelSize);
+    auto found = scaled.find({bold, pixelSize});
+    if (found == scaled.end())
+        found = scaled.emplace(std::pair{bold, pixelSize}, openStockFace(bold, pixelSize)).first;
+    return found->second;
 }
 
 std::optional<std::string> matchFontFile(const std::string& family, bool bold) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/scale.h"
+
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 struct FT_StreamRec_;
@@ -104,7 +106,10 @@ void useFontModules(FontModules add);
 // The face behind a stock font number (ANSI_VAR_FONT, SYSTEM_FONT, ...).
 // SYSTEM_FONT is the bold face; every other number gives the regular one,
 // sized like the classic 8-point sans serif at 96 dpi (a 13-pixel line).
-FontFace& fontFor(int fontId);
+// At a scale the same face is rendered at the scaled pixel size, so that text
+// is as sharp as the screen allows; its metrics are in screen pixels, and
+// layout keeps using the logical face's.
+FontFace& fontFor(int fontId, Scale scale = Scale());
 
 // Asks fontconfig for the file of the closest match to a family name, or
 // nothing when fontconfig knows no font at all.

@@ -19,8 +19,13 @@ namespace {
 // defines them by default.
 constexpr int kTabStopChars = 8;
 
+int selectedFontId(const DeviceContext& dc) {
+    return dc.state.font ? dc.state.font->fontId : SYSTEM_FONT;
+}
+
+// What the program measures and lays out with, in logical pixels.
 FontFace& selectedFace(const DeviceContext& dc) {
-    return fontFor(dc.state.font ? dc.state.font->fontId : SYSTEM_FONT);
+    return fontFor(selectedFontId(dc));
 }
 
 std::string_view textOf(LPCSTR text, int length) {
@@ -28,11 +33,12 @@ std::string_view textOf(LPCSTR text, int length) {
     return length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
 }
 
-// Copies the ink of one glyph in one colour, clipped to the device context.
+// Copies the ink of one glyph in one colour, clipped to the device context;
+// the pen and the baseline are in bitmap pixels.
 void drawGlyph(DeviceContext& dc, const Glyph& glyph, int penX, int baselineY, uint32_t pixel) {
     const auto& s = dc.state;
-    const int x0 = penX + glyph.left + s.originX;
-    const int y0 = baselineY - glyph.top + s.originY;
+    const int x0 = penX + glyph.left;
+    const int y0 = baselineY - glyph.top;
     const int firstColumn = std::max(0, s.clip.left - x0);
     const int lastColumn = std::min(glyph.width, s.clip.right - x0);
     const int firstRow = std::max(0, s.clip.top - y0);
@@ -84,20 +90,35 @@ private:
 };
 
 // Draws one line with its top-left corner at (x, y): the cell filled with
-// the background colour in OPAQUE mode, then the glyphs and underlines.
+// the background colour in OPAQUE mode, then the glyphs and underlines. Every
+// glyph starts where the logical layout puts it, drawn from the face at the
+// device context's scale: the text is sharp, and carets and selections
+// measured in logical pixels still fall between the same characters.
 void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& line) {
     FontFace& face = ruler.face();
+    FontFace& ink = fontFor(selectedFontId(dc), dc.state.scale);
     if (dc.state.bkMode == OPAQUE)
         fillSolid(dc, RECT{x, y, x + line.width, y + face.height()}, dc.state.bkColor);
     const uint32_t pixel = toPixel(dc.state.textColor);
     const int baseline = y + face.ascent();
+    const int bitmapBaseline = toBitmapY(dc.state, baseline);
     int penX = 0;
     for (size_t i = 0; i < line.text.size(); ++i) {
         const char c = line.text[i];
         const int next = ruler.step(penX, c);
-        if (!ruler.expands(c)) drawGlyph(dc, face.glyph(c), x + penX, baseline, pixel);
-        if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end())
-            fillSolid(dc, RECT{x + penX, baseline + 1, x + next, baseline + 2}, dc.state.textColor);
+        const int cellLeft = toBitmapX(dc.state, x + penX), cellRight = toBitmapX(dc.state, x + next);
+        if (!ruler.expands(c)) {
+            // The scaled glyph's own advance seldom equals its logical cell
+            // mapped; centred in the cell, the difference is shared by both
+            // sides instead of gathering as a gap after the glyph.
+            const Glyph& glyph = ink.glyph(c);
+            drawGlyph(dc, glyph, cellLeft + (cellRight - cellLeft - glyph.advance) / 2, bitmapBaseline,
+                      pixel);
+        }
+        if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end()) {
+            const int top = toBitmapY(dc.state, baseline + 1);
+            fillBitmap(dc, {cellLeft, top, cellRight, top + dc.state.scale.lineWidth()}, dc.state.textColor);
+        }
         penX = next;
     }
 }

@@ -1,5 +1,6 @@
 // Keyboard focus and mouse capture.
 #include "platform/user/internal/window_manager_state.h"
+#include "platform/user/popup.h"
 
 using user::wm;
 
@@ -8,6 +9,7 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd && !m.find(hwnd)) return nullptr;
     HWND previous = m.m_focus;
     if (previous == hwnd) return previous;
+    user::popupFocusLeaving(previous);
     m.m_focus = nullptr;
     if (previous) SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     // The window may have gone while the old focus window said goodbye.
@@ -32,6 +34,7 @@ HWND SetCapture(HWND hwnd) {
     if (previous == hwnd) return previous;
     m.m_capture = hwnd;
     if (previous) SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    user::popupCaptureLost(previous);
     return previous;
 }
 
@@ -41,6 +44,7 @@ BOOL ReleaseCapture() {
     if (!previous) return TRUE;
     m.m_capture = nullptr;
     SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+    user::popupCaptureLost(previous);
     return TRUE;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/gdi/codepage.h"
 #include "platform/user/calendar.h"
 #include "platform/user/internal/window_manager_state.h"
+#include "platform/user/popup.h"
+#include "platform/user/screen_scale.h"
 
 namespace user {
 namespace {
@@ -167,8 +169,9 @@ void resize(const display::Event& e) {
     Window* main = m.find(m.mainWindow());
     if (!main) return;
     RECT insets = m.frameInsets(*main);
-    SetWindowPos(m.mainWindow(), nullptr, 0, 0, e.width + insets.left + insets.right,
-                 e.height + insets.top + insets.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    const gdi::Scale scale = screenScale();
+    SetWindowPos(m.mainWindow(), nullptr, 0, 0, scale.toLogical(e.width) + insets.left + insets.right,
+                 scale.toLogical(e.height) + insets.top + insets.bottom, SWP_NOMOVE | SWP_NOZORDER);
     if ((main = m.find(m.mainWindow())) && (main->windowClass->style & (CS_HREDRAW | CS_VREDRAW)))
         m.invalidate(m.mainWindow(), nullptr, true);
 }
@@ -179,6 +182,7 @@ void focusLost() {
     // capture, and its key-up now goes to another program, so the focus
     // window is told as well.
     auto& m = wm();
+    cancelPopup();
     if (m.m_focus && m.m_focus != m.m_capture) SendMessageA(m.m_focus, WM_CANCELMODE, 0, 0);
     if (m.m_capture) SendMessageA(m.m_capture, WM_CANCELMODE, 0, 0);
     if (m.m_capture) ReleaseCapture();
@@ -191,7 +195,8 @@ void focusLost() {
 void translateEvent(const display::Event& e) {
     auto& m = wm();
     POINT origin = m.framebufferOrigin();
-    POINT screen{e.x + origin.x, e.y + origin.y};
+    const gdi::Scale scale = screenScale();
+    POINT screen{scale.toLogical(e.x) + origin.x, scale.toLogical(e.y) + origin.y};
     using Type = display::Event::Type;
     switch (e.type) {
         case Type::MouseMove:
@@ -239,6 +244,9 @@ void translateEvent(const display::Event& e) {
             break;
         case Type::Expose:
             if (m.mainWindow()) m.invalidate(m.mainWindow(), nullptr, true);
+            break;
+        case Type::ScaleChanged:
+            takeNewScale();
             break;
     }
 }
@@ -399,7 +407,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg) return 0;
+    if (!msg || user::popupTakesPress(*msg)) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam,
                                                  static_cast<DWORD>(msg->time));

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/internal/window_manager_state.h"
+#include "platform/user/screen_scale.h"
 
 namespace user {
 namespace {
@@ -92,11 +93,6 @@ void invalidateLater(HWND hwnd, const RECT& screenArea) {
     for (HWND top : wm().m_topLevel) invalidateAfter(walk, top);
 }
 
-display::Rect toFramebuffer(const RECT& screen) {
-    POINT origin = wm().framebufferOrigin();
-    return {screen.left - origin.x, screen.top - origin.y, screen.right - origin.x, screen.bottom - origin.y};
-}
-
 void invertCaretPixels() {
     auto& m = wm();
     auto& caret = m.m_caret;
@@ -108,7 +104,10 @@ void invertCaretPixels() {
     RECT visible = visibleClientScreen(*w);
     if (!IntersectRect(&area, &area, &visible)) return;
     auto& bitmap = m.display().framebuffer();
-    const display::Rect fb = display::intersect(toFramebuffer(area), bitmap.bounds());
+    // As tall as the line at the scale; as wide as a logical line is drawn.
+    display::Rect fb = toFramebuffer(area);
+    fb.right = std::min(fb.right, fb.left + caret.width * screenScale().lineWidth());
+    fb = display::intersect(fb, bitmap.bounds());
     for (int y = fb.top; y < fb.bottom; ++y)
         for (int x = fb.left; x < fb.right; ++x)
             bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x] ^= 0x00FFFFFF;
@@ -127,6 +126,28 @@ void paintTree(HWND hwnd) {
 }
 
 }  // namespace
+
+gdi::Scale screenScale() {
+    return g_current ? gdi::Scale::fromFactor(wm().display().scale()) : gdi::Scale();
+}
+
+display::Rect toFramebuffer(const RECT& screen) {
+    POINT origin = wm().framebufferOrigin();
+    return screenScale().toScreen(display::Rect{screen.left - origin.x, screen.top - origin.y,
+                                                screen.right - origin.x, screen.bottom - origin.y});
+}
+
+void takeNewScale() {
+    auto& m = wm();
+    Window* main = m.find(m.mainWindow());
+    if (!main) return;
+    m.hideCaretPixels();
+    const RECT client = m.clientRect(*main);
+    const gdi::Scale scale = screenScale();
+    m.display().resizeClient(scale.toScreen(client.right), scale.toScreen(client.bottom));
+    m.invalidate(m.mainWindow(), nullptr, true);
+    m.invalidateFrame(m.mainWindow());
+}
 
 void WindowManagerState::invalidate(HWND hwnd, const RECT* clientArea, bool erase) {
     Window* w = find(hwnd);
@@ -232,7 +253,7 @@ HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip) {
     POINT fb = m.framebufferOrigin();
     if (drawable) invalidateLater(w.handle, clip);
     auto dc = gdi::makeDeviceContext(target, origin.x - fb.x, origin.y - fb.y,
-                                     drawable ? toFramebuffer(clip) : display::Rect{});
+                                     drawable ? toFramebuffer(clip) : display::Rect{}, screenScale());
     HDC handle = gdi::toHandle(dc.get());
     m.m_liveDCs.emplace(dc.get(), std::move(dc));
     return handle;
@@ -245,7 +266,8 @@ void releaseWindowDC(HDC handle) {
     const auto& clip = found->second->state.clip;
     if (!clip.empty()) {
         POINT fb = wm().framebufferOrigin();
-        wm().addPresented(RECT{clip.left + fb.x, clip.top + fb.y, clip.right + fb.x, clip.bottom + fb.y});
+        const display::Rect area = found->second->state.scale.coverInLogical(clip);
+        wm().addPresented(RECT{area.left + fb.x, area.top + fb.y, area.right + fb.x, area.bottom + fb.y});
     }
     live.erase(found);
 }

@@ -4,6 +4,8 @@
 
 #include "platform/gdi/codepage.h"
 #include "platform/user/internal/window_manager_state.h"
+#include "platform/user/popup.h"
+#include "platform/user/screen_scale.h"
 
 namespace user {
 namespace {
@@ -48,6 +50,7 @@ void hideArea(Window& w) {
 
 void forgetWindow(Window& w) {
     auto& m = wm();
+    popupWindowGone(w.handle);
     if (m.m_focus == w.handle) m.m_focus = nullptr;
     if (m.m_capture == w.handle) m.m_capture = nullptr;
     if (m.m_lastHover == w.handle) m.m_lastHover = nullptr;
@@ -236,8 +239,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             m.m_main = hwnd;
             RECT client = m.clientRect(w);
             POINT origin = m.clientOrigin(w);
-            m.display().createWindow(
-                {codepage::toUtf8(w.text), origin.x, origin.y, client.right, client.bottom});
+            const gdi::Scale scale = user::screenScale();
+            m.display().createWindow({codepage::toUtf8(w.text), scale.toScreen(origin.x),
+                                      scale.toScreen(origin.y), scale.toScreen(client.right),
+                                      scale.toScreen(client.bottom)});
         }
     }
     if (m.m_createHook) m.m_createHook(hwnd);
@@ -340,6 +345,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
+        user::popupOwnerDisabled(hwnd);
         if (m.m_focus == hwnd) SetFocus(nullptr);
         if (m.m_capture == hwnd) ReleaseCapture();
     }
@@ -534,7 +540,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         w->rect = now;
         if (hwnd == m.mainWindow() && sized) {
             RECT client = m.clientRect(*w);
-            m.display().resizeClient(client.right, client.bottom);
+            const gdi::Scale scale = user::screenScale();
+            m.display().resizeClient(scale.toScreen(client.right), scale.toScreen(client.bottom));
         }
         if (moved) {
             POINT origin{now.left, now.top};

@@ -1,5 +1,7 @@
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <locale>
 #include <map>
 #include <sstream>
 
@@ -124,6 +126,16 @@ bool parsePoint(const std::vector<std::string>& w, Command& c, std::string& erro
     return true;
 }
 
+}  // namespace
+
+bool parseScale(const std::string& text, double& scale) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    return (in >> scale) && in.eof() && std::isfinite(scale);
+}
+
+namespace {
+
 std::optional<Command> parseLine(const std::string& line, std::string& error) {
     auto w = words(line);
     Command c;
@@ -151,6 +163,14 @@ std::optional<Command> parseLine(const std::string& line, std::string& error) {
         if (!parsePoint(w, c, error)) return std::nullopt;
         if (c.x < 1 || c.y < 1 || c.x > 10000 || c.y > 10000) {
             error = "'resize' takes a width and a height from 1 to 10000";
+            return std::nullopt;
+        }
+        return c;
+    }
+    if (name == "scale") {
+        c.kind = K::Scale;
+        if (w.size() != 2 || !parseScale(w[1], c.scale)) {
+            error = "'scale' takes a number such as 1.5";
             return std::nullopt;
         }
         return c;

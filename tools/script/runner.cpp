@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "platform/gdi/png.h"
+#include "platform/gdi/scale.h"
 #include "platform/winapi.h"
 #include "tools/script/script.h"
 
@@ -58,6 +59,7 @@ void Runner::feedStep() {
         expand(m_commands[m_next++]);
     }
     const Step& step = m_steps[m_step++];
+    if (step.scale) m_display.setScale(*step.scale);
     if (step.event) m_display.inject(*step.event);
     if (step.advanceBy) m_display.advanceBy(*step.advanceBy);
 }
@@ -75,6 +77,14 @@ void Runner::feedBurst() {
             runOutput(command);
             ++m_next;
             continue;
+        }
+        if (command.kind == Command::Kind::Scale) {
+            // Events behind it are mapped at the new scale, so the program
+            // takes what is queued first.
+            if (queued) break;
+            ++m_next;
+            m_display.setScale(command.scale);
+            return;
         }
         ++m_next;
         if (command.kind == Command::Kind::Wait) {
@@ -102,11 +112,17 @@ void Runner::separateFromLastClick() {
     if (since < kClickSeparation) m_steps.push_back({std::nullopt, kClickSeparation - since});
 }
 
+gdi::Scale Runner::screenScale() const {
+    return gdi::Scale::fromFactor(m_display.scale());
+}
+
 void Runner::pushMouse(display::Event::Type type, int x, int y, display::MouseButton button) {
+    // Scripts speak in the program's logical pixels; the display's events
+    // are in screen pixels, the first of the logical pixel's span.
     display::Event e;
     e.type = type;
-    e.x = x;
-    e.y = y;
+    e.x = screenScale().toScreen(x);
+    e.y = screenScale().toScreen(y);
     e.button = button;
     m_steps.push_back({e, std::nullopt});
 }
@@ -240,11 +256,14 @@ void Runner::expand(const Command& c) {
             // What the desktop does when the user drags the window's border.
             display::Event e;
             e.type = T::Resize;
-            e.width = c.x;
-            e.height = c.y;
+            e.width = screenScale().toScreen(c.x);
+            e.height = screenScale().toScreen(c.y);
             m_steps.push_back({e, std::nullopt});
             break;
         }
+        case K::Scale:
+            m_steps.push_back({std::nullopt, std::nullopt, c.scale});
+            break;
         case K::Clipboard:
         case K::PrintClipboard:
         case K::Dump:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/headless_display.h"
+#include "platform/gdi/scale.h"
 #include "platform/winapi.h"
 
 namespace script {
@@ -37,6 +38,7 @@ struct Command {
         Dump,
         Shot,
         Resize,
+        Scale,
         CheckPaint,
         Focus
     };
@@ -47,6 +49,7 @@ struct Command {
     // place of x and y (its centre) and for Focus; -1 when none is named.
     int id = -1;
     int64_t ms = 0;
+    double scale = 1.0;
     std::vector<Chord> chords;
     std::string text;  // UTF-8 for Type and Clipboard; a path for Shot
 };
@@ -58,6 +61,9 @@ struct ParseError {
 
 // Parses a whole script; stops at the first bad line.
 std::vector<Command> parse(const std::string& source, std::optional<ParseError>& error);
+
+// A scale as "1.5": any finite number; the display holds it in range.
+bool parseScale(const std::string& text, double& scale);
 
 // Turns "\n", "\r", "\t" and "\\" into their characters.
 std::string unescape(const std::string& text);
@@ -100,6 +106,7 @@ private:
     void pushChord(const Chord& chord);
     void runOutput(const Command& command);
     void separateFromLastClick();
+    gdi::Scale screenScale() const;
     // Where a mouse command acts; false, with the script stopped, when it
     // names a control that is not there.
     bool resolve(const Command& command, POINT& at);
@@ -108,6 +115,7 @@ private:
     struct Step {
         std::optional<display::Event> event;
         std::optional<int64_t> advanceBy;
+        std::optional<double> scale;  // the desktop's new scale
     };
     std::vector<Command> m_commands;
     size_t m_next = 0;

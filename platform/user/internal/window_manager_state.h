@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,12 @@ public:
     HWND m_main = nullptr;
     HWND m_focus = nullptr;
     HWND m_capture = nullptr;
+    // The open pop-up and what gives it up (popup.h).
+    struct Popup {
+        HWND popup = nullptr;
+        HWND owner = nullptr;
+        std::function<void()> cancel;
+    } m_popup;
     HWND m_lastHover = nullptr;
     uintptr_t m_nextHandle;
     int m_sendDepth = 0;

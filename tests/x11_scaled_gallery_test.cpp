@@ -1,0 +1,191 @@
+// The real program on a desktop that says it is scaled (Xft.dpi loaded with
+// xrdb, as a person's ~/.Xresources is): its window must have the frame's
+// logical size at that scale, follow a change while it runs, show the same
+// pixels as gallery-script drawing at that scale, and close normally even
+// when it is larger than the screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/x11_xlib.h"
+#include "platform/gdi/png.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+using testing_support::Child;
+using testing_support::ChildOptions;
+using testing_support::nowMs;
+using testing_support::Observer;
+using testing_support::VirtualServer;
+
+constexpr int64_t kTimeoutMs = 10000;
+
+struct Size {
+    int width, height;
+    bool operator==(const Size&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Size& size) {
+    return out << size.width << "x" << size.height;
+}
+
+// A file name of its own in the temporary folder, removed afterwards.
+class TempPng {
+public:
+    TempPng() {
+        char name[] = "/tmp/scaled-gallery-XXXXXX.png";
+        const int fd = mkstemps(name, 4);
+        if (fd >= 0) close(fd);
+        m_path = name;
+    }
+    ~TempPng() { unlink(m_path.c_str()); }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+class ScaledGallery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing_support::programExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        if (!testing_support::programExists("xrdb")) GTEST_SKIP() << "xrdb is not installed";
+    }
+
+    // A fresh server for each case, as the resources stay on the server.
+    void startServer(const std::vector<std::string>& extraArguments = {}) {
+        m_gallery.reset();
+        m_observer.reset();
+        m_server.reset();
+        std::string why;
+        m_server = VirtualServer::start(extraArguments, why);
+        ASSERT_TRUE(m_server) << "no virtual X server: " << why;
+        m_observer = std::make_unique<Observer>(m_server->name());
+        ASSERT_NE(m_observer->get(), nullptr);
+    }
+
+    ChildOptions onServer() const {
+        return ChildOptions{.environment = {{"DISPLAY", m_server->name()}, {"LC_ALL", "C.UTF-8"}}};
+    }
+
+    void run(const std::vector<std::string>& argv, const std::string& input = {}) {
+        ChildOptions options = onServer();
+        options.feedInput = !input.empty();
+        Child tool(argv, options);
+        if (options.feedInput) {
+            tool.write(input);
+            tool.closeInput();
+        }
+        ASSERT_TRUE(tool.waitForExit(kTimeoutMs)) << argv[0] << " did not finish";
+        ASSERT_TRUE(tool.exitedCleanly()) << argv[0] << ": " << tool.errors();
+    }
+
+    void mergeResources(const std::string& resources) { run({"xrdb", "-nocpp", "-merge"}, resources); }
+
+    void startGallery() {
+        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY}, onServer());
+        m_window = m_observer->waitUntilShown("Test", kTimeoutMs);
+        m_gallery->drainOutput();
+        ASSERT_NE(m_window, None) << "no window \"Test\" was shown; the program said: "
+                                  << m_gallery->errors();
+        XSelectInput(m_observer->get(), m_window, StructureNotifyMask);
+    }
+
+    Size size() {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_observer->get(), m_window, &attributes);
+        return {attributes.width, attributes.height};
+    }
+
+    // Waits until the window has this size; the size it has then.
+    Size waitForSize(Size wanted) {
+        const int64_t deadline = nowMs() + kTimeoutMs;
+        while (size() != wanted && nowMs() < deadline)
+            m_observer->waitFor([&](const XEvent& e) { return e.type == ConfigureNotify; }, 200);
+        return size();
+    }
+
+    display::Bitmap windowPicture() {
+        const TempPng png;
+        run({GALLERY_XSHOT, "--window", "Test", "--out", png.path()});
+        display::Bitmap picture;
+        EXPECT_TRUE(gdi::readPng(png.path(), picture)) << "no screenshot of the window";
+        return picture;
+    }
+
+    display::Bitmap scriptedPicture(const std::string& scale) {
+        const TempPng png;
+        Child script({GALLERY_SCRIPT, "--scale", scale},
+                     ChildOptions{.feedInput = true, .environment = {{"LC_ALL", "C.UTF-8"}}});
+        script.write("shot " + png.path() + "\n");
+        script.closeInput();
+        EXPECT_TRUE(script.waitForExit(kTimeoutMs)) << "gallery-script did not finish";
+        EXPECT_TRUE(script.exitedCleanly()) << script.errors();
+        display::Bitmap picture;
+        EXPECT_TRUE(gdi::readPng(png.path(), picture)) << "no screenshot from gallery-script";
+        return picture;
+    }
+
+    void closeAndExpectExit() {
+        m_observer->askToClose(m_window);
+        EXPECT_TRUE(m_gallery->waitForExit(kTimeoutMs)) << "the program did not close";
+        EXPECT_TRUE(m_gallery->exitedCleanly()) << m_gallery->errors();
+    }
+
+    // Declared in this order so that the program ends before its server.
+    std::unique_ptr<VirtualServer> m_server;
+    std::unique_ptr<Observer> m_observer;
+    std::unique_ptr<Child> m_gallery;
+    Window m_window = None;
+};
+
+TEST_F(ScaledGallery, WindowIsTheFrameAtTheDesktopsScaleAndFollowsIt) {
+    const struct {
+        const char* resources;
+        Size size;
+    } cases[] = {
+        {"Xft.dpi: 192\n", {1076, 858}},  // larger than the 1024x768 screen
+        {"Xft.dpi: 144\n", {807, 644}},   // 643.5 rounds up
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resources);
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        mergeResources(c.resources);
+        ASSERT_NO_FATAL_FAILURE(startGallery());
+        EXPECT_EQ(size(), c.size);
+        closeAndExpectExit();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    mergeResources("Xft.dpi: 192\n");
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    mergeResources("Xft.dpi: 120\n");
+    EXPECT_EQ(waitForSize({673, 536}), (Size{673, 536}));
+    mergeResources("Xft.dpi: 96\n");
+    EXPECT_EQ(waitForSize({538, 429}), (Size{538, 429}));
+    closeAndExpectExit();
+}
+
+TEST_F(ScaledGallery, ShowsWhatGalleryScriptDrawsAtTheSameScale) {
+    for (const auto& [dpi, scale] : {std::pair{"96", "1"}, std::pair{"192", "2"}}) {
+        SCOPED_TRACE(dpi);
+        // Large enough for the window at twice the size, so that every pixel
+        // of it can be read back.
+        ASSERT_NO_FATAL_FAILURE(startServer({"-screen", "0", "1600x1200x24"}));
+        mergeResources(std::string("Xft.dpi: ") + dpi + "\n");
+        ASSERT_NO_FATAL_FAILURE(startGallery());
+        const display::Bitmap shown = windowPicture();
+        const display::Bitmap drawn = scriptedPicture(scale);
+        EXPECT_EQ(shown.width, drawn.width);
+        EXPECT_EQ(shown.height, drawn.height);
+        EXPECT_TRUE(shown.pixels == drawn.pixels) << "the window differs from gallery-script's picture";
+        closeAndExpectExit();
+    }
+}
+
+}  // namespace
