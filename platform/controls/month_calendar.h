@@ -11,7 +11,7 @@
 
 #include "platform/controls/date_locale.h"
 #include "platform/controls/date_math.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 
