@@ -6,13 +6,36 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/gdi/codepage.h"
 
 namespace {
 
 using namespace controls::edit;
 using controls::EditBuffer;
+
+// The model holds code points; these cases are all in ASCII, written as
+// plain strings.
+void setText(EditModel& m, std::string_view text) {
+    controls::edit::setText(m, codepage::widen(text));
+}
+
+Change replaceSelection(EditModel& m, std::string_view text, UndoKind kind, bool undoable = true) {
+    return controls::edit::replaceSelection(m, codepage::widen(text), kind, undoable);
+}
+
+bool cutToRoom(const EditModel& m, std::string& text,
+               const std::function<size_t(std::string_view)>& fit = {}) {
+    std::u32string wide = codepage::widen(text);
+    FitWidth wideFit;
+    if (fit) wideFit = [&fit](std::u32string_view part) { return fit(codepage::narrow(part)); };
+    const bool cut = controls::edit::cutToRoom(m, wide, wideFit);
+    text = codepage::narrow(wide);
+    return cut;
+}
 
 EditModel modelWith(std::string_view text, size_t anchor, size_t caret, bool multiline = true) {
     EditModel m;
@@ -24,7 +47,7 @@ EditModel modelWith(std::string_view text, size_t anchor, size_t caret, bool mul
 }
 
 std::string textOf(const EditModel& m) {
-    return m.buffer.substr(0, m.buffer.size());
+    return codepage::narrow(m.buffer.substr(0, m.buffer.size()));
 }
 
 // Backspace and Delete as the field does them: the selection, which is no

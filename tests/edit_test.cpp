@@ -23,19 +23,19 @@ using Type = display::Event::Type;
 // --- The text model ---
 
 // Line starts the slow and obvious way: after every CR LF.
-std::vector<size_t> lineStartsOf(const std::string& text) {
+std::vector<size_t> lineStartsOf(const std::u32string& text) {
     std::vector<size_t> starts{0};
     for (size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == '\r' && text[i + 1] == '\n') starts.push_back(i + 2);
+        if (text[i] == U'\r' && text[i + 1] == U'\n') starts.push_back(i + 2);
     return starts;
 }
 
-void expectSameLines(const EditBuffer& buffer, const std::string& text) {
+void expectSameLines(const EditBuffer& buffer, const std::u32string& text) {
     ASSERT_EQ(buffer.substr(0, buffer.size()), text);
     const auto starts = lineStartsOf(text);
     ASSERT_EQ(buffer.lineCount(), starts.size());
     int widest = 0;
-    std::string scratch;
+    std::u32string scratch;
     for (size_t line = 0; line < starts.size(); ++line) {
         const size_t end = line + 1 < starts.size() ? starts[line + 1] - 2 : text.size();
         ASSERT_EQ(buffer.lineStart(line), starts[line]) << "line " << line;
@@ -54,15 +54,15 @@ void expectSameLines(const EditBuffer& buffer, const std::string& text) {
 // every edit, must leave the gapped line index equal to a fresh count.
 TEST(EditBuffer, LineIndexStaysRightThroughRandomEdits) {
     EditBuffer buffer(true);
-    buffer.setMeasure([](std::string_view line) { return static_cast<int>(3 * line.size()); });
-    std::string text = "eins\r\nzwei\r\n";
+    buffer.setMeasure([](std::u32string_view line) { return static_cast<int>(3 * line.size()); });
+    std::u32string text = U"eins\r\nzwei\r\n";
     buffer.assign(text);
     std::mt19937 random(7);
-    const std::string alphabet = "ab\r\n ";
+    const std::u32string alphabet = U"ab\r\n ";
     for (int round = 0; round < 1500; ++round) {
         const size_t pos = random() % (text.size() + 1);
         const size_t count = std::min<size_t>(random() % 5, text.size() - pos);
-        std::string insert;
+        std::u32string insert;
         for (size_t n = random() % 6; n > 0; --n) insert += alphabet[random() % alphabet.size()];
         buffer.replace(pos, count, insert);
         text.replace(pos, count, insert);
@@ -73,8 +73,8 @@ TEST(EditBuffer, LineIndexStaysRightThroughRandomEdits) {
 
 TEST(EditBuffer, SingleLineTextIsOneLineWhateverItHolds) {
     EditBuffer buffer(false);
-    buffer.assign("a\r\nb");
-    buffer.replace(1, 0, "\r\n");
+    buffer.assign(U"a\r\nb");
+    buffer.replace(1, 0, U"\r\n");
     EXPECT_EQ(buffer.lineCount(), 1u);
     EXPECT_EQ(buffer.lineEnd(0), 6u);
 }
@@ -644,10 +644,10 @@ TEST(GalleryEditFields, TypedUmlautsAndEuroTravelThroughShowTextToTheClipboard) 
     EXPECT_NE(run.out.find("clipboard \"Bären €\""), std::string::npos) << run.out;
 }
 
-TEST(GalleryEditFields, PastedTextGetsLineBreaksAndTheCodePageOfTheField) {
+TEST(GalleryEditFields, PastedTextGetsLineBreaksAndKeepsEveryCharacter) {
     const auto run =
         runGallery("clipboard eins\\nzwei\\r\\ndrei ☃\n" + std::string(kIntoSource) + "key Ctrl+V\ndump\n");
-    EXPECT_EQ(text(dumpLine(run.out, kSource)), "eins\r\nzwei\r\ndrei ?");
+    EXPECT_EQ(text(dumpLine(run.out, kSource)), "eins\r\nzwei\r\ndrei ☃");
 }
 
 TEST(GalleryEditFields, TheReadOnlyFieldRefusesTypingButCopies) {

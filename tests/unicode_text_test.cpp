@@ -9,6 +9,7 @@
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/fallback_fonts.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/text_order.h"
 #include "tests/canvas.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(UnicodeText, EveryScriptIsDrawnWithInkAndNoMissingGlyphBoxes) {
         EXPECT_GT(canvas.count(kBlack), 10) << sample.script;
         SIZE size{};
         ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc(), w.c_str(), static_cast<int>(w.size()), &size));
-        EXPECT_EQ(size.cx, face.textWidth(text)) << sample.script;
+        EXPECT_EQ(size.cx, face.textWidth(gdi::joinArabic(text))) << sample.script;
         EXPECT_GT(size.cx, 0) << sample.script;
     }
 }
@@ -94,12 +95,12 @@ TEST(UnicodeText, DirectionMarksAndJoinersTakeNoRoomAndDrawNothing) {
         EXPECT_EQ(face.advance(mark), 0) << std::hex << int(mark);
         EXPECT_TRUE(face.glyph(mark).ink.empty()) << std::hex << int(mark);
     }
-    // "15‏/12‏/2026" as the Arabic short date spells it is drawn like the
-    // same text without the marks.
+    // "15‏/12‏/2026" as the Arabic short date spells it reads from the right
+    // and shows no marks: it looks like "2026/12/15" written left to right.
     Canvas marked = textCanvas(120, 20), plain = textCanvas(120, 20);
     RECT rect{2, 2, 118, 18};
     DrawTextW(marked.dc(), L"15\u200F/12\u200F/2026", -1, &rect, DT_SINGLELINE);
-    DrawTextW(plain.dc(), L"15/12/2026", -1, &rect, DT_SINGLELINE);
+    DrawTextW(plain.dc(), L"2026/12/15", -1, &rect, DT_SINGLELINE);
     EXPECT_EQ(marked.bitmap().pixels, plain.bitmap().pixels);
 }
 

@@ -262,6 +262,7 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             onClickMessage(hwnd);
             return 0;
         case WM_SETTEXT:
+        case user::kSetUnicodeText:
             DefWindowProcA(hwnd, msg, wParam, lParam);
             redraw(hwnd);
             return TRUE;
@@ -284,7 +285,7 @@ void registerButtonClass() {
     wc.lpfnWndProc = buttonProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     wc.lpszClassName = "BUTTON";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

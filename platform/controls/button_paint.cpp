@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/controls/button.h"
+#include "platform/gdi/codepage.h"
 #include "platform/gdi/look.h"
 
 namespace controls {
@@ -27,19 +28,19 @@ look::State lookState(HWND hwnd, const ButtonState& state) {
     return flags;
 }
 
-std::string captionOf(HWND hwnd) {
-    return user::windowText(hwnd);
+std::wstring captionOf(HWND hwnd) {
+    return codepage::toWide(user::windowText(hwnd));
 }
 
-void drawCaption(HDC dc, const std::string& text, RECT rect, UINT format, look::State state) {
+void drawCaption(HDC dc, const std::wstring& text, RECT rect, UINT format, look::State state) {
     if (look::has(state, look::State::Disabled)) {
         look::drawDisabledText(dc, text, rect, format);
         return;
     }
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
 }
 
-void paintPushButton(HDC dc, const std::string& text, const RECT& client, look::State state) {
+void paintPushButton(HDC dc, const std::wstring& text, const RECT& client, look::State state) {
     // The look draws the focus rectangle itself, inside the bevel.
     const RECT content = look::drawButtonFrame(dc, client, state);
     drawCaption(dc, text, content, DT_CENTER | DT_VCENTER | DT_SINGLELINE, state);
@@ -47,7 +48,7 @@ void paintPushButton(HDC dc, const std::string& text, const RECT& client, look::
 
 // Check boxes and radio buttons: the glyph at the left, centred in the
 // height, the caption after it, and the focus rectangle around the caption.
-void paintChoice(HDC dc, const std::string& text, const RECT& client, look::State state, ButtonKind kind) {
+void paintChoice(HDC dc, const std::wstring& text, const RECT& client, look::State state, ButtonKind kind) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     const int glyphSize = kind == ButtonKind::Radio ? look::kRadioButtonSize : look::kCheckBoxSize;
     const RECT glyph{0, (client.bottom - glyphSize) / 2, glyphSize,
@@ -63,7 +64,7 @@ void paintChoice(HDC dc, const std::string& text, const RECT& client, look::Stat
     if (!look::has(state, look::State::Focused) || text.empty()) return;
 
     SIZE extent{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     const int top = (client.bottom - extent.cy) / 2;
     RECT focus{captionArea.left - 1, top - 1, captionArea.left + extent.cx + 1, top + extent.cy + 1};
     IntersectRect(&focus, &focus, &client);
@@ -72,10 +73,10 @@ void paintChoice(HDC dc, const std::string& text, const RECT& client, look::Stat
 
 // The frame hangs from the middle of the caption's line, so the caption sits
 // in a gap of the top edge.
-void paintGroupBox(HDC dc, const std::string& text, const RECT& client, look::State state) {
+void paintGroupBox(HDC dc, const std::wstring& text, const RECT& client, look::State state) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     SIZE extent{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     RECT frame = client;
     frame.top += extent.cy / 2;
     const int gap = text.empty() ? 0 : extent.cx + 2 * kGroupCaptionPadding;
@@ -96,7 +97,7 @@ void paintButton(HWND hwnd, const ButtonState& state, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     const look::State flags = lookState(hwnd, state);
-    const std::string text = captionOf(hwnd);
+    const std::wstring text = captionOf(hwnd);
     const ButtonKind kind = buttonKind(static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)));
     switch (kind) {
         case ButtonKind::Push:

@@ -6,26 +6,26 @@
 
 namespace controls {
 
-std::string toClipboardText(std::string_view cp1252) {
-    std::string lines;
-    lines.reserve(cp1252.size());
-    for (size_t i = 0; i < cp1252.size(); ++i) {
-        if (cp1252[i] == '\r' && i + 1 < cp1252.size() && cp1252[i + 1] == '\n') continue;
-        lines += cp1252[i];
+std::string toClipboardText(std::u32string_view text) {
+    std::u32string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+        lines += text[i];
     }
-    return codepage::toUtf8(lines);
+    return codepage::unicodeToUtf8(lines);
 }
 
-std::string fromClipboardText(std::string_view utf8) {
-    const std::string bytes = codepage::fromUtf8(utf8);
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 16);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\0') continue;
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+std::u32string fromClipboardText(std::string_view utf8) {
+    const std::u32string text = codepage::utf8ToUnicode(utf8);
+    std::u32string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'\0') continue;
+        if (c == U'\r' || c == U'\n') {
+            out += U"\r\n";
+            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
             continue;
         }
         out += c;

@@ -7,6 +7,7 @@
 #include "platform/controls/drop_down.h"
 #include "platform/controls/dropped_list.h"
 #include "platform/controls/list_rows.h"
+#include "platform/gdi/codepage.h"
 #include "platform/user/popup.h"
 
 namespace controls {
@@ -217,6 +218,12 @@ LRESULT getText(const ComboBoxState& s, WPARAM maxCount, LPARAM buffer) {
     return user::copyText(s.entries[s.selection].text, maxCount, out);
 }
 
+LRESULT getUnicodeText(const ComboBoxState& s, WPARAM maxCount, LPARAM buffer) {
+    auto* out = reinterpret_cast<LPWSTR>(buffer);
+    if (!s.entries.contains(static_cast<WPARAM>(s.selection))) return user::copyText(U"", maxCount, out);
+    return user::copyText(codepage::widen(s.entries[s.selection].text), maxCount, out);
+}
+
 LRESULT textLength(const ComboBoxState& s) {
     return s.entries.contains(static_cast<WPARAM>(s.selection))
                ? static_cast<LRESULT>(s.entries[s.selection].text.size())
@@ -318,6 +325,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(s.font);
         case WM_GETTEXT:
             return getText(s, wParam, lParam);
+        case user::kGetUnicodeText:
+            return getUnicodeText(s, wParam, lParam);
         case WM_GETTEXTLENGTH:
             return textLength(s);
         case WM_SETTEXT:
@@ -377,7 +386,7 @@ void registerComboBoxClass() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = comboBoxProc;
     wc.lpszClassName = "COMBOBOX";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
     registerDroppedListClass();
 }
 

@@ -356,6 +356,9 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // The window text is the date as shown, as the program reads it.
             return user::copyText(codepage::narrow(dates::formatDate(s.date, locale())), wParam,
                                   reinterpret_cast<LPSTR>(lParam));
+        case user::kGetUnicodeText:
+            return user::copyText(dates::formatDate(s.date, locale()), wParam,
+                                  reinterpret_cast<LPWSTR>(lParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(dates::formatDate(s.date, locale()).size());
         case WM_SETTEXT:
@@ -452,7 +455,7 @@ void registerDateTimePickerClass() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = pickerProc;
     wc.lpszClassName = "SysDateTimePick32";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

@@ -177,7 +177,7 @@ void registerDroppedListClass() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = droppedListProc;
     wc.lpszClassName = kClassName;
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 HWND createDroppedList(HWND combo, bool scrollBarAllowed) {

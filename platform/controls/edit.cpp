@@ -114,7 +114,7 @@ void showChange(HWND hwnd, EditState& s, const Change& change) {
 // A single-line field without ES_AUTOHSCROLL takes only what fits in it
 // beside the text that stays.
 FitWidth widthFit(HWND hwnd, const EditState& s) {
-    return [hwnd, &s](std::string_view text) {
+    return [hwnd, &s](std::u32string_view text) {
         gdi::FontFace& face = faceOf(s);
         const size_t start = selectionStart(s), end = selectionEnd(s);
         const RECT r = textRect(hwnd, s);
@@ -131,7 +131,7 @@ FitWidth widthFit(HWND hwnd, const EditState& s) {
 // limit and, without ES_AUTOHSCROLL, the width of a single-line field cut
 // what is inserted; the parent hears EN_MAXTEXT then. Returns whether
 // anything changed.
-bool editSelection(HWND hwnd, EditState& s, std::string text, UndoKind kind, bool undoable = true) {
+bool editSelection(HWND hwnd, EditState& s, std::u32string text, UndoKind kind, bool undoable = true) {
     const bool fitsWidth = !s.buffer.multiline() && !(styleOf(hwnd) & ES_AUTOHSCROLL);
     const bool cut = cutToRoom(s, text, fitsWidth ? widthFit(hwnd, s) : FitWidth{});
     if (cut) user::notifyParent(hwnd, EN_MAXTEXT);
@@ -143,7 +143,7 @@ bool editSelection(HWND hwnd, EditState& s, std::string text, UndoKind kind, boo
     return true;
 }
 
-void type(HWND hwnd, EditState& s, std::string text) {
+void type(HWND hwnd, EditState& s, std::u32string text) {
     if (isReadOnly(hwnd)) {
         MessageBeep(0);
         return;
@@ -152,7 +152,7 @@ void type(HWND hwnd, EditState& s, std::string text) {
 }
 
 void deleteSelection(HWND hwnd, EditState& s) {
-    if (!isReadOnly(hwnd)) editSelection(hwnd, s, "", UndoKind::Other);
+    if (!isReadOnly(hwnd)) editSelection(hwnd, s, U"", UndoKind::Other);
 }
 
 // Backspace and Delete take the selection, or one character (a line break
@@ -164,7 +164,7 @@ void deleteCharacter(HWND hwnd, EditState& s, bool before) {
         deleteSelection(hwnd, s);
     } else if (before ? s.caret > 0 : s.caret < s.buffer.size()) {
         s.anchor = before ? previousPosition(s.buffer, s.caret) : nextPosition(s.buffer, s.caret);
-        editSelection(hwnd, s, "", before ? UndoKind::Backspace : UndoKind::Delete);
+        editSelection(hwnd, s, U"", before ? UndoKind::Backspace : UndoKind::Delete);
     }
 }
 
@@ -195,9 +195,9 @@ void cut(HWND hwnd, EditState& s) {
 
 // Text from outside in the field's own form; a single-line field takes the
 // first line only.
-std::string fromOutside(const EditState& s, std::string_view utf8) {
-    std::string text = fromClipboardText(utf8);
-    if (!s.buffer.multiline()) text.resize(std::min(text.size(), text.find('\r')));
+std::u32string fromOutside(const EditState& s, std::string_view utf8) {
+    std::u32string text = fromClipboardText(utf8);
+    if (!s.buffer.multiline()) text.resize(std::min(text.size(), text.find(U'\r')));
     return text;
 }
 
@@ -352,6 +352,15 @@ void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
 
 // Printable characters are typed; the control characters that
 // TranslateMessage makes of Ctrl+letter are the editing commands.
+// A typed character as a code point, or 0 for none. The C1 controls are
+// never typed: a number in their row is a byte of the code page, sent by
+// the program itself.
+char32_t typedCharacter(WPARAM ch) {
+    if (ch < 0x20 || ch == 0x7F || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+    if (ch >= 0x80 && ch < 0xA0) return codepage::toUnicode(static_cast<unsigned char>(ch));
+    return static_cast<char32_t>(ch);
+}
+
 void onChar(HWND hwnd, EditState& s, WPARAM ch) {
     switch (ch) {
         case 1:  // Ctrl+A
@@ -374,13 +383,13 @@ void onChar(HWND hwnd, EditState& s, WPARAM ch) {
             break;
         case '\r':
         case '\n':
-            if (s.buffer.multiline()) type(hwnd, s, "\r\n");
+            if (s.buffer.multiline()) type(hwnd, s, U"\r\n");
             break;
         case '\t':
-            if (s.buffer.multiline()) type(hwnd, s, "\t");
+            if (s.buffer.multiline()) type(hwnd, s, U"\t");
             break;
         default:
-            if (ch >= 0x20 && ch <= 0xFF && ch != 0x7F) type(hwnd, s, std::string(1, static_cast<char>(ch)));
+            if (const char32_t c = typedCharacter(ch)) type(hwnd, s, std::u32string(1, c));
             break;
     }
 }
@@ -508,18 +517,18 @@ void onMouseWheel(HWND hwnd, EditState& s, WPARAM wParam) {
 
 void measureWith(EditState& s) {
     gdi::FontFace& face = faceOf(s);
-    s.buffer.setMeasure([&face](std::string_view line) { return measureText(face, line); });
+    s.buffer.setMeasure([&face](std::u32string_view line) { return measureText(face, line); });
 }
 
 void onNcCreate(HWND hwnd, const CREATESTRUCTA& create) {
     auto* s = user::createControlData<EditState>(hwnd);
     s->buffer = EditBuffer((create.style & ES_MULTILINE) != 0);
     measureWith(*s);
-    if (create.lpszName) s->buffer.assign(create.lpszName);
+    if (create.lpszName) s->buffer.assign(codepage::widen(create.lpszName));
 }
 
-void onSetText(HWND hwnd, EditState& s, LPCSTR text) {
-    setText(s, text ? text : "");
+void onSetText(HWND hwnd, EditState& s, std::u32string_view text) {
+    setText(s, text);
     s.firstLine = 0;
     s.scrollX = 0;
     s.goalX = -1;
@@ -529,10 +538,21 @@ void onSetText(HWND hwnd, EditState& s, LPCSTR text) {
     user::notifyParent(hwnd, EN_CHANGE);
 }
 
+// The program reads the text in its code page; the window system reads the
+// code points.
 LRESULT onGetText(const EditState& s, WPARAM count, LPSTR buffer) {
     if (!buffer || count == 0) return 0;
-    const size_t copied = s.buffer.copyTo(buffer, count - 1);
+    const size_t copied = std::min<size_t>(s.buffer.size(), count - 1);
+    for (size_t i = 0; i < copied; ++i) buffer[i] = codepage::fromUnicode(s.buffer.at(i));
     buffer[copied] = '\0';
+    return static_cast<LRESULT>(copied);
+}
+
+LRESULT onGetUnicodeText(const EditState& s, WPARAM count, LPWSTR buffer) {
+    if (!buffer || count == 0) return 0;
+    const size_t copied = std::min<size_t>(s.buffer.size(), count - 1);
+    for (size_t i = 0; i < copied; ++i) buffer[i] = static_cast<wchar_t>(s.buffer.at(i));
+    buffer[copied] = L'\0';
     return static_cast<LRESULT>(copied);
 }
 
@@ -609,8 +629,8 @@ LRESULT onEditMessage(HWND hwnd, EditState& s, UINT msg, WPARAM wParam, LPARAM l
             onSetSel(hwnd, s, wParam, lParam);
             return 0;
         case EM_REPLACESEL:
-            editSelection(hwnd, s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", UndoKind::Other,
-                          wParam != 0);
+            editSelection(hwnd, s, codepage::widen(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""),
+                          UndoKind::Other, wParam != 0);
             return 0;
         case EM_SETREADONLY:
             onSetReadOnly(hwnd, wParam != 0);
@@ -675,10 +695,15 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case WM_SETTEXT:
-            onSetText(hwnd, *s, reinterpret_cast<LPCSTR>(lParam));
+            onSetText(hwnd, *s, codepage::widen(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""));
             return TRUE;
         case WM_GETTEXT:
             return onGetText(*s, wParam, reinterpret_cast<LPSTR>(lParam));
+        case user::kSetUnicodeText:
+            onSetText(hwnd, *s, codepage::fromWide(lParam ? reinterpret_cast<LPCWSTR>(lParam) : L""));
+            return TRUE;
+        case user::kGetUnicodeText:
+            return onGetUnicodeText(*s, wParam, reinterpret_cast<LPWSTR>(lParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(s->buffer.size());
         case WM_SETFONT:
@@ -776,7 +801,7 @@ void registerEditClass() {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = edit::editProc;
     wc.lpszClassName = "EDIT";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

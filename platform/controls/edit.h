@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/controls/drag.h"
 #include "platform/controls/edit_model.h"
@@ -49,15 +50,30 @@ gdi::FontFace& faceOf(const EditState& s);
 int lineHeight(const EditState& s);
 // Where the pen stands after drawing a character at x, counted from the
 // start of the line: tab stops lie every eight average characters.
-int penAfter(gdi::FontFace& face, int x, char c);
+int penAfter(gdi::FontFace& face, int x, char32_t c);
 // Width of text from the start of a line.
-int measureText(gdi::FontFace& face, std::string_view text);
+int measureText(gdi::FontFace& face, std::u32string_view text);
 // The formatting rectangle: where text is drawn, in client coordinates.
 RECT textRect(HWND hwnd, const EditState& s);
 // Whole lines that fit, at least one.
 size_t visibleLines(HWND hwnd, const EditState& s);
 // x of a position from the start of its line, before scrolling.
 int xOfPosition(const EditState& s, size_t pos);
+
+// Where a character of a line is shown, from the start of the line, and the
+// form it is drawn in. A line with text written right to left is shown in
+// visual order while positions stay logical: the caret stands at the edge
+// where the character after it begins, its right edge for a character
+// running right to left.
+struct CharacterCell {
+    int left = 0;
+    int right = 0;
+    bool rightToLeft = false;
+    char32_t shown = 0;  // Arabic letters in their joining forms
+};
+// Empty for a line all in left-to-right text, whose characters lie one after
+// another in logical order.
+std::vector<CharacterCell> bidiCells(gdi::FontFace& face, std::u32string_view line);
 // The position in a line nearest to an x before scrolling.
 size_t positionInLine(const EditState& s, size_t line, int x);
 // The position nearest to a client point; points outside the text give the

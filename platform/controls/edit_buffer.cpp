@@ -1,7 +1,6 @@
 #include "platform/controls/edit_buffer.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace controls {
 namespace {
@@ -19,29 +18,29 @@ EditBuffer::EditBuffer(bool multiline) : m_multiline(multiline) {
     countWidth(0, 1);
 }
 
-std::string EditBuffer::substr(size_t pos, size_t count) const {
+std::u32string EditBuffer::substr(size_t pos, size_t count) const {
     pos = std::min(pos, size());
     count = std::min(count, size() - pos);
-    std::string out(count, '\0');
+    std::u32string out(count, U'\0');
     const size_t before = pos < m_gapStart ? std::min(count, m_gapStart - pos) : 0;
-    if (before) std::memcpy(out.data(), m_text.data() + pos, before);
+    if (before) std::copy_n(m_text.data() + pos, before, out.data());
     if (count > before)
-        std::memcpy(out.data() + before, m_text.data() + pos + before + gapLength(), count - before);
+        std::copy_n(m_text.data() + pos + before + gapLength(), count - before, out.data() + before);
     return out;
 }
 
-size_t EditBuffer::copyTo(char* out, size_t count) const {
+size_t EditBuffer::copyTo(char32_t* out, size_t count) const {
     count = std::min(count, size());
     const size_t before = std::min(count, m_gapStart);
-    if (before) std::memcpy(out, m_text.data(), before);
-    if (count > before) std::memcpy(out + before, m_text.data() + m_gapEnd, count - before);
+    if (before) std::copy_n(m_text.data(), before, out);
+    if (count > before) std::copy_n(m_text.data() + m_gapEnd, count - before, out + before);
     return count;
 }
 
-void EditBuffer::assign(std::string_view text) {
+void EditBuffer::assign(std::u32string_view text) {
     text = text.substr(0, std::min(text.size(), kMaxSize));
-    m_text = std::vector<char>(text.size() + spareRoom(text.size()));
-    std::memcpy(m_text.data(), text.data(), text.size());
+    m_text = std::vector<char32_t>(text.size() + spareRoom(text.size()));
+    std::copy(text.begin(), text.end(), m_text.begin());
     m_gapStart = text.size();
     m_gapEnd = m_text.size();
     m_head.clear();
@@ -52,7 +51,7 @@ void EditBuffer::assign(std::string_view text) {
     setMeasure(std::move(m_measure));
 }
 
-void EditBuffer::replace(size_t pos, size_t count, std::string_view text) {
+void EditBuffer::replace(size_t pos, size_t count, std::u32string_view text) {
     pos = std::min(pos, size());
     count = std::min(count, size() - pos);
     text = text.substr(0, std::min(text.size(), kMaxSize - (size() - count)));
@@ -73,7 +72,7 @@ void EditBuffer::replace(size_t pos, size_t count, std::string_view text) {
     moveGap(pos);
     m_gapEnd += count;
     reserveGap(text.size());
-    std::memcpy(m_text.data() + m_gapStart, text.data(), text.size());
+    std::copy(text.begin(), text.end(), m_text.begin() + static_cast<std::ptrdiff_t>(m_gapStart));
     m_gapStart += text.size();
 
     const size_t firstNew = m_head.size();
@@ -105,7 +104,7 @@ size_t EditBuffer::lineEnd(size_t line) const {
     return line + 1 < lineCount() ? lineStart(line + 1) - 2 : size();
 }
 
-std::string_view EditBuffer::lineText(size_t line, std::string& scratch) const {
+std::u32string_view EditBuffer::lineText(size_t line, std::u32string& scratch) const {
     const size_t start = lineStart(line), end = lineEnd(line);
     if (end <= m_gapStart) return {m_text.data() + start, end - start};
     if (start >= m_gapStart) return {m_text.data() + start + gapLength(), end - start};
@@ -142,18 +141,19 @@ void EditBuffer::countWidth(int width, int change) {
 }
 
 size_t EditBuffer::memoryUsed() const {
-    return m_text.capacity() + (m_head.capacity() + m_tail.capacity()) * sizeof(LineRecord);
+    return m_text.capacity() * sizeof(char32_t) +
+           (m_head.capacity() + m_tail.capacity()) * sizeof(LineRecord);
 }
 
 void EditBuffer::moveGap(size_t pos) {
     if (pos < m_gapStart) {
         const size_t n = m_gapStart - pos;
-        std::memmove(m_text.data() + m_gapEnd - n, m_text.data() + pos, n);
+        std::copy_backward(m_text.data() + pos, m_text.data() + m_gapStart, m_text.data() + m_gapEnd);
         m_gapStart -= n;
         m_gapEnd -= n;
     } else if (pos > m_gapStart) {
         const size_t n = pos - m_gapStart;
-        std::memmove(m_text.data() + m_gapStart, m_text.data() + m_gapEnd, n);
+        std::copy(m_text.data() + m_gapEnd, m_text.data() + m_gapEnd + n, m_text.data() + m_gapStart);
         m_gapStart += n;
         m_gapEnd += n;
     }
@@ -162,10 +162,8 @@ void EditBuffer::moveGap(size_t pos) {
 void EditBuffer::reserveGap(size_t length) {
     if (gapLength() >= length) return;
     const size_t needed = size() + length;
-    std::vector<char> grown(needed + spareRoom(needed));
+    std::vector<char32_t> grown(needed + spareRoom(needed));
     const size_t after = m_text.size() - m_gapEnd;
-    // An empty buffer has no storage yet, and memcpy takes no null pointer
-    // even for nothing to copy.
     std::copy_n(m_text.begin(), m_gapStart, grown.begin());
     std::copy_n(m_text.begin() + static_cast<std::ptrdiff_t>(m_gapEnd), after,
                 grown.end() - static_cast<std::ptrdiff_t>(after));
@@ -199,21 +197,21 @@ void EditBuffer::pushLine(size_t start) {
 }
 
 // The position after the next CR LF at or after `pos`, or past the end of
-// the text when there is none. The search runs over the two halves of the
-// buffer with memchr, since a whole text is indexed this way on every
-// WM_SETTEXT.
+// the text when there is none. The search runs over each of the two halves
+// of the buffer in one sweep, since a whole text is indexed this way on
+// every WM_SETTEXT.
 size_t EditBuffer::breakAfter(size_t pos) const {
     while (pos < size()) {
         const bool beforeGap = pos < m_gapStart;
-        const char* base = m_text.data() + (beforeGap ? 0 : gapLength());
+        const char32_t* base = m_text.data() + (beforeGap ? 0 : gapLength());
         const size_t end = beforeGap ? m_gapStart : size();
-        const void* found = std::memchr(base + pos, '\n', end - pos);
-        if (!found) {
+        const char32_t* found = std::find(base + pos, base + end, U'\n');
+        if (found == base + end) {
             pos = end;
             continue;
         }
-        const auto lineFeed = static_cast<size_t>(static_cast<const char*>(found) - base);
-        if (lineFeed > 0 && at(lineFeed - 1) == '\r') return lineFeed + 1;
+        const auto lineFeed = static_cast<size_t>(found - base);
+        if (lineFeed > 0 && at(lineFeed - 1) == U'\r') return lineFeed + 1;
         pos = lineFeed + 1;
     }
     return size() + 1;
@@ -221,7 +219,7 @@ size_t EditBuffer::breakAfter(size_t pos) const {
 
 int EditBuffer::measureLine(size_t start, size_t end) const {
     if (!m_measure) return 0;
-    std::string scratch;
+    std::u32string scratch;
     if (end <= m_gapStart) return m_measure({m_text.data() + start, end - start});
     if (start >= m_gapStart) return m_measure({m_text.data() + start + gapLength(), end - start});
     scratch = substr(start, end - start);

@@ -1,4 +1,4 @@
-// The text model of the edit control: the bytes of the text in a gap buffer
+// The text model of the edit control: the code points of the text in a gap buffer
 // and an index of where each line starts, kept apart from any drawing.
 //
 // Editing is meant to cost what the edited lines cost, not what the whole
@@ -21,26 +21,26 @@ namespace controls {
 
 class EditBuffer {
 public:
-    // The most bytes a buffer holds; the line index counts in 32 bits.
+    // The most characters a buffer holds; the line index counts in 32 bits.
     static constexpr size_t kMaxSize = 0x7FFFFFFE;
 
     // Tells the width of one line (without its break) in pixels.
-    using Measure = std::function<int(std::string_view)>;
+    using Measure = std::function<int(std::u32string_view)>;
 
     explicit EditBuffer(bool multiline = false);
 
     bool multiline() const { return m_multiline; }
     size_t size() const { return m_text.size() - gapLength(); }
     bool empty() const { return size() == 0; }
-    char at(size_t pos) const { return pos < m_gapStart ? m_text[pos] : m_text[pos + gapLength()]; }
-    std::string substr(size_t pos, size_t count) const;
-    // Copies the first `count` bytes to `out` and returns how many it copied.
-    size_t copyTo(char* out, size_t count) const;
+    char32_t at(size_t pos) const { return pos < m_gapStart ? m_text[pos] : m_text[pos + gapLength()]; }
+    std::u32string substr(size_t pos, size_t count) const;
+    // Copies the first `count` characters to `out` and returns how many it copied.
+    size_t copyTo(char32_t* out, size_t count) const;
 
     // Replaces the whole text. Anything beyond kMaxSize is dropped.
-    void assign(std::string_view text);
-    // Replaces `count` bytes at `pos` by `text`.
-    void replace(size_t pos, size_t count, std::string_view text);
+    void assign(std::u32string_view text);
+    // Replaces `count` characters at `pos` by `text`.
+    void replace(size_t pos, size_t count, std::u32string_view text);
 
     size_t lineCount() const { return m_head.size() + m_tail.size(); }
     size_t lineOf(size_t pos) const;
@@ -49,7 +49,7 @@ public:
     size_t lineEnd(size_t line) const;
     // The text of a line without its break. It points into the buffer unless
     // the gap splits the line, in which case the line is copied to `scratch`.
-    std::string_view lineText(size_t line, std::string& scratch) const;
+    std::u32string_view lineText(size_t line, std::u32string& scratch) const;
 
     // With a measure, every line knows its width and the buffer knows the
     // widest; without one, all widths are 0. Setting it measures every line.
@@ -83,7 +83,7 @@ private:
     int measureLine(size_t start, size_t end) const;
 
     bool m_multiline;
-    std::vector<char> m_text;
+    std::vector<char32_t> m_text;
     size_t m_gapStart = 0;
     size_t m_gapEnd = 0;
     std::vector<LineRecord> m_head;  // lines from the first, in order

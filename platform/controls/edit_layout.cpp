@@ -7,6 +7,7 @@
 #include "platform/controls/edit.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/text_order.h"
 
 namespace controls::edit {
 namespace {
@@ -49,8 +50,8 @@ DWORD styleOf(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
 }
 
-int penAfter(gdi::FontFace& face, int x, char c) {
-    if (c == '\t') return (x / tabWidth(face) + 1) * tabWidth(face);
+int penAfter(gdi::FontFace& face, int x, char32_t c) {
+    if (c == U'\t') return (x / tabWidth(face) + 1) * tabWidth(face);
     return x + face.advance(c);
 }
 
@@ -62,9 +63,9 @@ int lineHeight(const EditState& s) {
     return faceOf(s).height();
 }
 
-int measureText(gdi::FontFace& face, std::string_view text) {
+int measureText(gdi::FontFace& face, std::u32string_view text) {
     int x = 0;
-    for (char c : text) x = penAfter(face, x, c);
+    for (char32_t c : text) x = penAfter(face, x, c);
     return x;
 }
 
@@ -86,17 +87,60 @@ size_t visibleLines(HWND hwnd, const EditState& s) {
     return std::max<size_t>(1, static_cast<size_t>(std::max<LONG>(0, r.bottom - r.top)) / lineHeight(s));
 }
 
-int xOfPosition(const EditState& s, size_t pos) {
-    const size_t line = s.buffer.lineOf(pos);
-    std::string scratch;
-    const std::string_view text = s.buffer.lineText(line, scratch);
-    return measureText(faceOf(s), text.substr(0, std::min(pos - s.buffer.lineStart(line), text.size())));
+std::vector<CharacterCell> bidiCells(gdi::FontFace& face, std::u32string_view line) {
+    if (!gdi::hasRightToLeft(line)) return {};
+    const std::u32string shown = gdi::joinArabic(line);
+    const std::vector<bool> rightToLeft = gdi::rightToLeftCharacters(line);
+    std::vector<CharacterCell> cells(line.size());
+    int pen = 0;
+    for (size_t i : gdi::visualOrder(line)) {
+        const int next = penAfter(face, pen, shown[i]);
+        cells[i] = {pen, next, rightToLeft[i], shown[i]};
+        pen = next;
+    }
+    return cells;
 }
 
+int xOfPosition(const EditState& s, size_t pos) {
+    const size_t line = s.buffer.lineOf(pos);
+    std::u32string scratch;
+    const std::u32string_view text = s.buffer.lineText(line, scratch);
+    const size_t index = std::min(pos - s.buffer.lineStart(line), text.size());
+    const std::vector<CharacterCell> cells = bidiCells(faceOf(s), text);
+    if (cells.empty()) return measureText(faceOf(s), text.substr(0, index));
+    if (index < cells.size()) return cells[index].rightToLeft ? cells[index].right : cells[index].left;
+    return cells.back().rightToLeft ? cells.back().left : cells.back().right;
+}
+
+namespace {
+
+// The position nearest x on a line shown in visual order: the half of a
+// character's cell that x falls in says whether the caret goes before or
+// after it, as the character runs.
+size_t positionInBidiLine(const std::vector<CharacterCell>& cells, int x) {
+    size_t best = cells.size();
+    int bestDistance = INT_MAX;
+    for (size_t i = 0; i <= cells.size(); ++i) {
+        const int edge = i < cells.size()
+                             ? (cells[i].rightToLeft ? cells[i].right : cells[i].left)
+                             : (cells.back().rightToLeft ? cells.back().left : cells.back().right);
+        const int distance = std::abs(edge - x);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 size_t positionInLine(const EditState& s, size_t line, int x) {
-    std::string scratch;
-    const std::string_view text = s.buffer.lineText(line, scratch);
+    std::u32string scratch;
+    const std::u32string_view text = s.buffer.lineText(line, scratch);
     gdi::FontFace& face = faceOf(s);
+    const std::vector<CharacterCell> cells = bidiCells(face, text);
+    if (!cells.empty()) return s.buffer.lineStart(line) + positionInBidiLine(cells, x);
     int pen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const int next = penAfter(face, pen, text[i]);

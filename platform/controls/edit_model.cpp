@@ -6,15 +6,15 @@ namespace controls::edit {
 namespace {
 
 bool isBreakAt(const EditBuffer& buffer, size_t pos) {
-    return buffer.multiline() && pos + 1 < buffer.size() && buffer.at(pos) == '\r' &&
-           buffer.at(pos + 1) == '\n';
+    return buffer.multiline() && pos + 1 < buffer.size() && buffer.at(pos) == U'\r' &&
+           buffer.at(pos + 1) == U'\n';
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t';
+bool isSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
 }
 
-void recordUndo(UndoStep& u, UndoKind kind, size_t pos, std::string removed, size_t inserted) {
+void recordUndo(UndoStep& u, UndoKind kind, size_t pos, std::u32string removed, size_t inserted) {
     const bool typingOn = kind == UndoKind::Typing && u.kind == UndoKind::Typing && removed.empty() &&
                           pos == u.pos + u.inserted;
     // Backspace over what was just typed takes it out of the same step.
@@ -39,7 +39,7 @@ void recordUndo(UndoStep& u, UndoKind kind, size_t pos, std::string removed, siz
 }
 
 // Replaces `count` bytes at `pos` and puts the caret after the new text.
-Change replace(EditModel& m, size_t pos, size_t count, std::string_view text) {
+Change replace(EditModel& m, size_t pos, size_t count, std::u32string_view text) {
     const size_t linesBefore = m.buffer.lineCount();
     const size_t firstLine = m.buffer.lineOf(pos);
     m.buffer.replace(pos, count, text);
@@ -95,7 +95,7 @@ std::pair<size_t, size_t> wordAt(const EditBuffer& buffer, size_t pos) {
     return {from, to};
 }
 
-void setText(EditModel& m, std::string_view text) {
+void setText(EditModel& m, std::u32string_view text) {
     m.buffer.assign(text);
     m.anchor = m.caret = 0;
     m.undo = {};
@@ -107,7 +107,7 @@ size_t roomForSelection(const EditModel& m) {
     return m.limit > kept ? m.limit - kept : 0;
 }
 
-bool cutToRoom(const EditModel& m, std::string& text, const FitWidth& fit) {
+bool cutToRoom(const EditModel& m, std::u32string& text, const FitWidth& fit) {
     const size_t room = roomForSelection(m);
     bool cut = false;
     if (text.size() > room) {
@@ -121,11 +121,11 @@ bool cutToRoom(const EditModel& m, std::string& text, const FitWidth& fit) {
             cut = true;
         }
     }
-    if (cut && !text.empty() && text.back() == '\r') text.pop_back();
+    if (cut && !text.empty() && text.back() == U'\r') text.pop_back();
     return cut;
 }
 
-Change replaceSelection(EditModel& m, std::string_view text, UndoKind kind, bool undoable) {
+Change replaceSelection(EditModel& m, std::u32string_view text, UndoKind kind, bool undoable) {
     const size_t start = selectionStart(m), end = selectionEnd(m);
     if (undoable)
         recordUndo(m.undo, kind, start, m.buffer.substr(start, end - start), text.size());
@@ -137,7 +137,7 @@ Change replaceSelection(EditModel& m, std::string_view text, UndoKind kind, bool
 std::optional<Change> undo(EditModel& m) {
     if (!canUndo(m)) return std::nullopt;
     UndoStep step = std::move(m.undo);
-    std::string current = m.buffer.substr(step.pos, step.inserted);
+    std::u32string current = m.buffer.substr(step.pos, step.inserted);
     const Change change = replace(m, step.pos, step.inserted, step.removed);
     m.undo = {UndoKind::Other, step.pos, std::move(current), step.removed.size()};
     return change;

@@ -27,7 +27,7 @@ enum class UndoKind { None, Typing, Backspace, Delete, Other };
 struct UndoStep {
     UndoKind kind = UndoKind::None;
     size_t pos = 0;
-    std::string removed;
+    std::u32string removed;
     size_t inserted = 0;
 };
 
@@ -84,25 +84,25 @@ std::pair<size_t, size_t> wordAt(const EditBuffer& buffer, size_t pos);
 
 // Replaces the whole text; the selection, undo and the modified flag start
 // afresh.
-void setText(EditModel& m, std::string_view text);
+void setText(EditModel& m, std::u32string_view text);
 
 // How many characters the text limit lets replace the selection.
 size_t roomForSelection(const EditModel& m);
 
 // How many bytes of a text fit where it would go, for a field that takes
 // only what it can show.
-using FitWidth = std::function<size_t(std::string_view)>;
+using FitWidth = std::function<size_t(std::u32string_view)>;
 
 // Cuts what is about to replace the selection to the room the text limit
 // leaves, and to what `fit` lets through when given. Only the new text is
 // cut, never what is there; half a line break is no use to anyone, so a CR
 // left at the end of a cut text goes too. Returns whether it cut.
-bool cutToRoom(const EditModel& m, std::string& text, const FitWidth& fit = {});
+bool cutToRoom(const EditModel& m, std::u32string& text, const FitWidth& fit = {});
 
 // Replaces the selection with `text` and puts the caret after it. The edit
 // joins the run of typing, Backspace or Delete before it where it continues
 // one; without `undoable` nothing can be undone afterwards.
-Change replaceSelection(EditModel& m, std::string_view text, UndoKind kind, bool undoable = true);
+Change replaceSelection(EditModel& m, std::u32string_view text, UndoKind kind, bool undoable = true);
 
 // Puts back what the last edit replaced, with the caret after it; the
 // restored text lies from the change's start to its end. The step left

@@ -1,8 +1,10 @@
 // Drawing of the edit control: the visible lines with the selection, and
 // the standard scroll bars in the non-client area.
 #include <algorithm>
+#include <vector>
 
 #include "platform/controls/edit.h"
+#include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 
 namespace controls::edit {
@@ -28,7 +30,7 @@ struct LineSpan {
     size_t selectionTo;
 };
 
-void drawRun(HDC dc, int x, int y, std::string_view run, bool selected, const Palette& palette) {
+void drawRun(HDC dc, int x, int y, std::u32string_view run, bool selected, const Palette& palette) {
     if (run.empty()) return;
     if (selected) {
         SetBkMode(dc, OPAQUE);
@@ -38,13 +40,14 @@ void drawRun(HDC dc, int x, int y, std::string_view run, bool selected, const Pa
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(palette.text));
     }
-    TextOutA(dc, x, y, run.data(), static_cast<int>(run.size()));
+    const std::wstring wide = codepage::toWide(run);
+    TextOutW(dc, x, y, wide.data(), static_cast<int>(wide.size()));
 }
 
 // Draws the part of one line between the clip edges, in runs of characters
 // that share their selection state. Tabs are drawn as gaps, filled when
 // selected. Characters left of the clip are only measured.
-void drawLine(HDC dc, const EditState& s, std::string_view text, const LineSpan& span, int x, int y,
+void drawLine(HDC dc, const EditState& s, std::u32string_view text, const LineSpan& span, int x, int y,
               int clipLeft, int clipRight, const Palette& palette) {
     gdi::FontFace& face = faceOf(s);
     auto selected = [&](size_t i) { return i >= span.selectionFrom && i < span.selectionTo; };
@@ -55,7 +58,7 @@ void drawLine(HDC dc, const EditState& s, std::string_view text, const LineSpan&
     };
     size_t i = 0;
     for (; i < text.size(); ++i) {
-        const char c = text[i];
+        const char32_t c = text[i];
         const int next = penAfter(face, pen, c);
         if (x + pen >= clipRight) break;
         if (x + next <= clipLeft) {
@@ -63,12 +66,12 @@ void drawLine(HDC dc, const EditState& s, std::string_view text, const LineSpan&
             runPen = pen = next;
             continue;
         }
-        if (c == '\t' || selected(i) != selected(runStart)) {
+        if (c == U'\t' || selected(i) != selected(runStart)) {
             flush(i);
             runStart = i;
             runPen = pen;
         }
-        if (c == '\t') {
+        if (c == U'\t') {
             if (selected(i)) {
                 RECT gap{x + pen, y, x + next, y + face.height()};
                 FillRect(dc, &gap, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -79,6 +82,18 @@ void drawLine(HDC dc, const EditState& s, std::string_view text, const LineSpan&
         pen = next;
     }
     flush(i);
+}
+
+// A line with text written right to left, character by character in
+// visual order; the selection is the cells of the selected characters.
+void drawBidiLine(HDC dc, const std::vector<CharacterCell>& cells, const LineSpan& span, int x, int y,
+                  int clipLeft, int clipRight, const Palette& palette) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const CharacterCell& cell = cells[i];
+        if (x + cell.right <= clipLeft || x + cell.left >= clipRight || cell.shown == U'\t') continue;
+        drawRun(dc, x + cell.left, y, std::u32string_view(&cell.shown, 1),
+                i >= span.selectionFrom && i < span.selectionTo, palette);
+    }
 }
 
 }  // namespace
@@ -97,19 +112,23 @@ void paintClient(HWND hwnd, const EditState& s) {
     const bool showSelection = hasSelection(s) && (s.focused || (styleOf(hwnd) & ES_NOHIDESEL));
     const int h = lineHeight(s);
     const size_t skipped = ps.rcPaint.top > r.top ? static_cast<size_t>(ps.rcPaint.top - r.top) / h : 0;
-    std::string scratch;
+    std::u32string scratch;
     for (size_t line = s.firstLine + skipped; line < s.buffer.lineCount(); ++line) {
         const int y = r.top + static_cast<int>((line - s.firstLine) * h);
         if (y >= ps.rcPaint.bottom || y >= client.bottom) break;
-        const std::string_view text = s.buffer.lineText(line, scratch);
+        const std::u32string_view text = s.buffer.lineText(line, scratch);
         const size_t start = s.buffer.lineStart(line);
         LineSpan span{start, 0, 0};
         if (showSelection) {
             span.selectionFrom = std::clamp(selectionStart(s), start, start + text.size()) - start;
             span.selectionTo = std::clamp(selectionEnd(s), start, start + text.size()) - start;
         }
-        drawLine(dc, s, text, span, r.left - s.scrollX, y, std::max(r.left, ps.rcPaint.left),
-                 std::min(r.right, ps.rcPaint.right), palette);
+        const int left = std::max(r.left, ps.rcPaint.left), right = std::min(r.right, ps.rcPaint.right);
+        const std::vector<CharacterCell> cells = bidiCells(faceOf(s), text);
+        if (cells.empty())
+            drawLine(dc, s, text, span, r.left - s.scrollX, y, left, right, palette);
+        else
+            drawBidiLine(dc, cells, span, r.left - s.scrollX, y, left, right, palette);
     }
     EndPaint(hwnd, &ps);
 }

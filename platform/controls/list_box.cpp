@@ -425,7 +425,7 @@ void registerListBoxClass() {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = listBoxProc;
     wc.lpszClassName = "LISTBOX";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

@@ -365,7 +365,7 @@ void registerMonthCalendarClass() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = calendarProc;
     wc.lpszClassName = "SysMonthCal32";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

@@ -242,7 +242,7 @@ void registerPopupMenuClass() {
     if (GetClassInfoA(nullptr, kClassName, &wc)) return;
     wc.lpfnWndProc = menuProc;
     wc.lpszClassName = kClassName;
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ void registerScrollBarClass() {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = scrollBarProc;
     wc.lpszClassName = "SCROLLBAR";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

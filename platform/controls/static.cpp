@@ -33,6 +33,7 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETDLGCODE:
             return DLGC_STATIC;
         case WM_SETTEXT:
+        case user::kSetUnicodeText:
             DefWindowProcA(hwnd, msg, wParam, lParam);
             redraw(hwnd);
             return TRUE;
@@ -60,7 +61,7 @@ void registerStaticClass() {
     wc.lpfnWndProc = staticProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     wc.lpszClassName = "STATIC";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

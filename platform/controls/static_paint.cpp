@@ -3,12 +3,13 @@
 #include <string>
 
 #include "platform/controls/static.h"
+#include "platform/gdi/codepage.h"
 #include "platform/gdi/look.h"
 
 namespace controls {
 namespace {
 
-// The DrawTextA format that gives each text style its layout. A label without
+// The DrawTextW format that gives each text style its layout. A label without
 // word wrap still breaks at line breaks in its text; what is too wide is cut
 // off at the right edge by the clip.
 UINT textFormat(DWORD style) {
@@ -30,9 +31,9 @@ UINT textFormat(DWORD style) {
 
 // Where the text lands inside the area: as wide as its widest line, placed
 // as the format aligns it, and no larger than the area.
-RECT textBounds(HDC dc, const std::string& text, const RECT& area, UINT format) {
+RECT textBounds(HDC dc, const std::wstring& text, const RECT& area, UINT format) {
     RECT measured{area.left, area.top, area.right, area.top};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, format | DT_CALCRECT);
     const int width = measured.right - measured.left;
     int left = area.left;
     if (format & DT_CENTER) left = (area.left + area.right - width) / 2;
@@ -54,11 +55,11 @@ void paintStatic(HWND hwnd, const StaticState& state, HDC dc) {
     SelectObject(dc, state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    const std::string text = user::windowText(hwnd);
+    const std::wstring text = codepage::toWide(user::windowText(hwnd));
     const UINT format = textFormat(style);
     if (IsWindowEnabled(hwnd)) {
         RECT textArea = area;
-        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textArea, format);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textArea, format);
     } else {
         look::drawDisabledText(dc, text, area, format);
     }

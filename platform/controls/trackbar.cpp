@@ -367,7 +367,7 @@ void registerTrackbarClass() {
     wc.lpfnWndProc = trackbarProc;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     wc.lpszClassName = "msctls_trackbar32";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

@@ -264,7 +264,7 @@ void registerUpDownClass() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = upDownProc;
     wc.lpszClassName = "msctls_updown32";
-    RegisterClassA(&wc);
+    user::registerControlClass(wc);
 }
 
 }  // namespace controls

@@ -335,18 +335,31 @@ void drawStaticEdge(HDC dc, RECT& rect) {
     DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
 }
 
-int drawDisabledText(HDC dc, std::string_view text, RECT rect, UINT format) {
+namespace {
+
+template <class Char, class Draw>
+int drawEmbossed(HDC dc, std::basic_string_view<Char> text, RECT rect, UINT format, Draw draw) {
     const int length = static_cast<int>(text.size());
     const int savedMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF savedColor = SetTextColor(dc, white());
     RECT embossed = rect;
     OffsetRect(&embossed, 1, 1);
-    DrawTextA(dc, text.data(), length, &embossed, format);
+    draw(dc, text.data(), length, &embossed, format);
     SetTextColor(dc, shadow());
-    const int height = DrawTextA(dc, text.data(), length, &rect, format);
+    const int height = draw(dc, text.data(), length, &rect, format);
     SetTextColor(dc, savedColor);
     SetBkMode(dc, savedMode);
     return height;
+}
+
+}  // namespace
+
+int drawDisabledText(HDC dc, std::string_view text, RECT rect, UINT format) {
+    return drawEmbossed(dc, text, rect, format, DrawTextA);
+}
+
+int drawDisabledText(HDC dc, std::wstring_view text, RECT rect, UINT format) {
+    return drawEmbossed(dc, text, rect, format, DrawTextW);
 }
 
 // Drawn row by row of the screen: each row has a white left line, a black

@@ -78,6 +78,7 @@ void drawStaticEdge(HDC dc, RECT& rect);
 // Text of a disabled control: grey, embossed by a white copy one pixel to the
 // right and below. Takes DrawTextA's format and returns its height.
 int drawDisabledText(HDC dc, std::string_view text, RECT rect, UINT format);
+int drawDisabledText(HDC dc, std::wstring_view text, RECT rect, UINT format);
 
 // The thumb of a trackbar, raised; pushed or disabled its face is dithered.
 void drawTrackbarThumb(HDC dc, RECT rect, ThumbShape shape, State state);

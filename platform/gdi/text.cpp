@@ -13,6 +13,7 @@
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/text_order.h"
 
 namespace gdi {
 namespace {
@@ -101,7 +102,9 @@ private:
 // the background colour in OPAQUE mode, then the glyphs and underlines. Every
 // glyph starts where the logical layout puts it, drawn from the face at the
 // device context's scale: the text is sharp, and carets and selections
-// measured in logical pixels still fall between the same characters.
+// measured in logical pixels still fall between the same characters. The
+// characters are placed from left to right in visual order, so a run
+// written right to left reads the right way.
 void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& line) {
     FontFace& face = ruler.face();
     FontFace& ink = fontFor(selectedFontId(dc), dc.state.scale);
@@ -111,7 +114,7 @@ void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& l
     const int baseline = y + face.ascent();
     const int bitmapBaseline = toBitmapY(dc.state, baseline);
     int penX = 0;
-    for (size_t i = 0; i < line.text.size(); ++i) {
+    for (size_t i : visualOrder(line.text)) {
         const char32_t c = line.text[i];
         const int next = ruler.step(penX, c);
         const int cellLeft = toBitmapX(dc.state, x + penX), cellRight = toBitmapX(dc.state, x + next);
@@ -274,10 +277,10 @@ private:
 namespace gdi {
 namespace {
 
-BOOL textOut(HDC handle, int x, int y, std::u32string text) {
+BOOL textOut(HDC handle, int x, int y, std::u32string_view text) {
     auto& dc = *fromHandle(handle);
     const Ruler ruler(selectedFace(dc), false);
-    Line line{std::move(text), {}};
+    Line line{joinArabic(text), {}};
     line.width = ruler.width(line.text);
     drawLine(dc, ruler, x, y, line);
     return TRUE;
@@ -287,7 +290,7 @@ int drawText(HDC handle, std::u32string_view text, RECT* rect, UINT format) {
     auto& dc = *fromHandle(handle);
     const Ruler ruler(selectedFace(dc), (format & DT_EXPANDTABS) != 0);
     const int lineHeight = ruler.face().height();
-    const auto lines = layOutLines(text, format, ruler, rect->right - rect->left);
+    const auto lines = layOutLines(joinArabic(text), format, ruler, rect->right - rect->left);
     const int height = static_cast<int>(lines.size()) * lineHeight;
 
     if (format & DT_CALCRECT) {
@@ -311,7 +314,7 @@ int drawText(HDC handle, std::u32string_view text, RECT* rect, UINT format) {
 
 BOOL textExtent(HDC handle, std::u32string_view text, SIZE* size) {
     FontFace& face = selectedFace(*fromHandle(handle));
-    size->cx = face.textWidth(text);
+    size->cx = face.textWidth(joinArabic(text));
     size->cy = face.height();
     return TRUE;
 }

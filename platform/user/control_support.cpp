@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/gdi/codepage.h"
 #include "platform/user/internal/window_manager_state.h"
 
 namespace user {
@@ -42,10 +43,18 @@ LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer) {
     return static_cast<LRESULT>(n);
 }
 
-std::string windowText(HWND hwnd) {
-    std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(hwnd))), '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()) + 1)));
-    return text;
+LRESULT copyText(std::u32string_view text, WPARAM maxCount, LPWSTR buffer) {
+    if (!buffer || maxCount == 0) return 0;
+    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
+    std::copy_n(text.begin(), n, buffer);
+    buffer[n] = L'\0';
+    return static_cast<LRESULT>(n);
+}
+
+std::u32string windowText(HWND hwnd) {
+    std::wstring text(static_cast<size_t>(std::max(0, GetWindowTextLengthW(hwnd))), L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()) + 1)));
+    return codepage::fromWide(text);
 }
 
 RECT frameInsets(HWND hwnd) {

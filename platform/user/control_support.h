@@ -53,11 +53,24 @@ void notifyParent(HWND control, WORD code);
 // Sends WM_NOTIFY with the header filled in to a control's parent.
 LRESULT notifyParent(HWND control, NMHDR& header, UINT code);
 
-// Copies text into a caller's buffer of maxCount bytes as WM_GETTEXT does:
-// cut to fit, always terminated. Returns the bytes copied.
+// The window system's own text messages, which SetWindowTextW and
+// GetWindowTextW send: like WM_SETTEXT and WM_GETTEXT, but with code points
+// (wchar_t) where those carry the program's Windows-1252 text. A control
+// that keeps its own text answers both pairs; the default window procedure
+// answers them for every other window.
+constexpr UINT kSetUnicodeText = 0x03F0;
+constexpr UINT kGetUnicodeText = 0x03F1;
+
+// Copies text into a caller's buffer of maxCount characters as WM_GETTEXT
+// does: cut to fit, always terminated. Returns the characters copied.
 LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer);
-// A window's text as WM_GETTEXT gives it.
-std::string windowText(HWND hwnd);
+LRESULT copyText(std::u32string_view text, WPARAM maxCount, LPWSTR buffer);
+// A window's text as GetWindowTextW gives it.
+std::u32string windowText(HWND hwnd);
+
+// Registers one of the window system's own classes, whose windows take
+// typed characters (WM_CHAR) as code points.
+ATOM registerControlClass(const WNDCLASSA& wc);
 
 // The widths of a window's non-client part on each side: border, client
 // edge and standard scroll bars.

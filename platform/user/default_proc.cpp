@@ -1,4 +1,5 @@
 // What every window does with the messages its own procedure leaves alone.
+#include "platform/gdi/codepage.h"
 #include "platform/user/internal/window_manager_state.h"
 
 using user::wm;
@@ -29,14 +30,23 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_NCCREATE: {
             auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-            if (create && create->lpszName) w->text = create->lpszName;
+            if (create && create->lpszName) w->text = codepage::widen(create->lpszName);
             return TRUE;
         }
-        case WM_SETTEXT:
-            user::defaultSetText(*w, reinterpret_cast<LPCSTR>(lParam));
+        case WM_SETTEXT: {
+            const auto* text = reinterpret_cast<LPCSTR>(lParam);
+            user::defaultSetText(*w, codepage::widen(text ? text : ""));
             return TRUE;
+        }
         case WM_GETTEXT:
-            return user::copyText(w->text, wParam, reinterpret_cast<LPSTR>(lParam));
+            return user::copyText(codepage::narrow(w->text), wParam, reinterpret_cast<LPSTR>(lParam));
+        case user::kSetUnicodeText: {
+            const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+            user::defaultSetText(*w, codepage::fromWide(text ? text : L""));
+            return TRUE;
+        }
+        case user::kGetUnicodeText:
+            return user::copyText(w->text, wParam, reinterpret_cast<LPWSTR>(lParam));
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(w->text.size());
         case WM_ERASEBKGND:

@@ -160,8 +160,7 @@ void key(const display::Event& e, bool up) {
 }
 
 void text(const display::Event& e) {
-    for (char c : codepage::fromUtf8(e.text))
-        queueInput(keyTarget(), WM_CHAR, static_cast<unsigned char>(c), 1);
+    for (char32_t c : codepage::utf8ToUnicode(e.text)) queueInput(keyTarget(), WM_CHAR, c, 1);
 }
 
 void resize(const display::Event& e) {
@@ -406,6 +405,22 @@ BOOL TranslateMessage(const MSG* msg) {
     return TRUE;
 }
 
+namespace user {
+namespace {
+
+// Typed characters are queued as code points; a window of the program's own
+// class reads them in its code page, as a program built with 8-bit texts
+// does.
+WPARAM characterFor(HWND hwnd, const MSG& msg) {
+    if (msg.message != WM_CHAR) return msg.wParam;
+    const Window* w = wm().find(hwnd);
+    if (!w || w->windowClass->unicode) return msg.wParam;
+    return static_cast<unsigned char>(codepage::fromUnicode(static_cast<char32_t>(msg.wParam)));
+}
+
+}  // namespace
+}  // namespace user
+
 LRESULT DispatchMessageA(const MSG* msg) {
     if (!msg || user::popupTakesPress(*msg)) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
@@ -413,7 +428,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
                                                  static_cast<DWORD>(msg->time));
         return 0;
     }
-    LRESULT result = SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT result = SendMessageA(msg->hwnd, msg->message, user::characterFor(msg->hwnd, *msg), msg->lParam);
     if (msg->message == WM_PAINT) user::validateUnpainted(msg->hwnd);
     return result;
 }

@@ -30,7 +30,7 @@ bool isTopLevel(const Window& w) {
 }
 
 void syncDisplayTitle(const Window& w) {
-    if (w.handle == wm().mainWindow()) wm().display().setTitle(codepage::toUtf8(w.text));
+    if (w.handle == wm().mainWindow()) wm().display().setTitle(codepage::unicodeToUtf8(w.text));
 }
 
 // What a window leaves uncovered, when it goes away, hides, moves or shrinks,
@@ -228,7 +228,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     } else if (parentWindow) {
         w.owner = parent;
     }
-    if (windowName) w.text = windowName;
+    if (windowName) w.text = codepage::widen(windowName);
     HWND hwnd = w.handle;
     m.m_windows.emplace(hwnd, std::move(owned));
     if (child) {
@@ -240,7 +240,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             RECT client = m.clientRect(w);
             POINT origin = m.clientOrigin(w);
             const gdi::Scale scale = user::screenScale();
-            m.display().createWindow({codepage::toUtf8(w.text), scale.toScreen(origin.x),
+            m.display().createWindow({codepage::unicodeToUtf8(w.text), scale.toScreen(origin.x),
                                       scale.toScreen(origin.y), scale.toScreen(client.right),
                                       scale.toScreen(client.bottom)});
         }
@@ -286,11 +286,33 @@ int GetWindowTextLengthA(HWND hwnd) {
     return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+    return SendMessageA(hwnd, user::kSetUnicodeText, 0, reinterpret_cast<LPARAM>(text ? text : L"")) ? TRUE
+                                                                                                     : FALSE;
+}
+
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0) return 0;
+    return static_cast<int>(
+        SendMessageA(hwnd, user::kGetUnicodeText, maxCount, reinterpret_cast<LPARAM>(buffer)));
+}
+
+// Every character of the code page is one code point, so both lengths agree.
+int GetWindowTextLengthW(HWND hwnd) {
+    return GetWindowTextLengthA(hwnd);
+}
+
 namespace user {
 
+ATOM registerControlClass(const WNDCLASSA& wc) {
+    const ATOM atom = RegisterClassA(&wc);
+    if (atom) wm().m_classes.at(upper(wc.lpszClassName)).unicode = true;
+    return atom;
+}
+
 // The default text handling of every window.
-LRESULT defaultSetText(Window& w, LPCSTR text) {
-    w.text = text ? text : "";
+LRESULT defaultSetText(Window& w, std::u32string text) {
+    w.text = std::move(text);
     syncDisplayTitle(w);
     return TRUE;
 }

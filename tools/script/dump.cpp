@@ -21,10 +21,12 @@ bool is(const std::string& cls, const char* name) {
     return strcasecmp(cls.c_str(), name) == 0;
 }
 
+// The text as the window system holds it, in every script, rather than as
+// the program reads it.
 std::string windowText(HWND hwnd) {
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
-    return codepage::toUtf8(text);
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return codepage::unicodeToUtf8(codepage::fromWide(text));
 }
 
 bool hasCheckState(HWND hwnd) {

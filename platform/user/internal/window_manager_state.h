@@ -28,6 +28,9 @@ struct WindowClass {
     WNDPROC proc = nullptr;
     HBRUSH background = nullptr;
     int extraBytes = 0;
+    // The window system's own classes read typed characters as code points;
+    // the program's classes get them in its code page.
+    bool unicode = false;
 };
 
 struct Window {
@@ -41,7 +44,7 @@ struct Window {
     HWND owner = nullptr;        // owned pop-ups only
     std::vector<HWND> children;  // creation order: the first is on top
     RECT rect{};                 // in the parent's client coordinates; screen for top-level windows
-    std::string text;            // Windows-1252
+    std::u32string text;
     LONG_PTR userData = 0;
     std::vector<LONG_PTR> extra;
     std::unique_ptr<ControlData> data;
@@ -166,7 +169,7 @@ HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip);
 void releaseWindowDC(HDC dc);
 
 // The default text handling of every window.
-LRESULT defaultSetText(Window& w, LPCSTR text);
+LRESULT defaultSetText(Window& w, std::u32string text);
 
 // Whether a window still has a frame or client area to draw.
 bool needsPaint(const Window& w);

@@ -1,0 +1,131 @@
+#include "platform/gdi/text_order.h"
+
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+#include <unicode/ushape.h>
+#include <unicode/utf16.h>
+
+#include <memory>
+#include <numeric>
+
+namespace gdi {
+namespace {
+
+struct BidiCloser {
+    void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
+};
+using BidiHandle = std::unique_ptr<UBiDi, BidiCloser>;
+
+// ICU works in UTF-16; `owner` tells for each unit which code point it
+// belongs to.
+struct Utf16 {
+    std::u16string units;
+    std::vector<size_t> owner;
+};
+
+Utf16 toUtf16(std::u32string_view text) {
+    Utf16 out;
+    out.units.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            out.units += static_cast<char16_t>(U16_LEAD(c));
+            out.units += static_cast<char16_t>(U16_TRAIL(c));
+            out.owner.insert(out.owner.end(), 2, i);
+        } else {
+            out.units += static_cast<char16_t>(c <= 0xFFFF ? c : 0xFFFD);
+            out.owner.push_back(i);
+        }
+    }
+    return out;
+}
+
+// The levels of one paragraph whose first strong character sets its
+// direction.
+BidiHandle analyse(const Utf16& text, UErrorCode& status) {
+    BidiHandle bidi(ubidi_openSized(static_cast<int32_t>(text.units.size()), 0, &status));
+    ubidi_setPara(bidi.get(), text.units.data(), static_cast<int32_t>(text.units.size()), UBIDI_DEFAULT_LTR,
+                  nullptr, &status);
+    return bidi;
+}
+
+bool isArabic(char32_t c) {
+    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF);
+}
+
+}  // namespace
+
+bool hasRightToLeft(std::u32string_view text) {
+    for (char32_t c : text) {
+        switch (u_charDirection(static_cast<UChar32>(c))) {
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC:
+            case U_RIGHT_TO_LEFT_EMBEDDING:
+            case U_RIGHT_TO_LEFT_OVERRIDE:
+            case U_RIGHT_TO_LEFT_ISOLATE:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+std::u32string joinArabic(std::u32string_view text) {
+    std::u32string out(text);
+    bool arabic = false;
+    for (char32_t c : text) arabic = arabic || isArabic(c);
+    if (!arabic) return out;
+    // Shaping keeps to the basic plane; text beyond it keeps its places, as
+    // its surrogate pairs are no Arabic letters.
+    const Utf16 source = toUtf16(text);
+    std::u16string shaped(source.units.size(), u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_shapeArabic(
+        source.units.data(), static_cast<int32_t>(source.units.size()), shaped.data(),
+        static_cast<int32_t>(shaped.size()),
+        U_SHAPE_LETTERS_SHAPE | U_SHAPE_LENGTH_FIXED_SPACES_NEAR | U_SHAPE_TEXT_DIRECTION_LOGICAL, &status);
+    if (U_FAILURE(status) || length != static_cast<int32_t>(shaped.size())) return out;
+    for (size_t unit = 0; unit < shaped.size(); ++unit) {
+        if (U16_IS_SURROGATE(source.units[unit])) continue;
+        const size_t at = source.owner[unit];
+        // The space left where a lam and an alef became one ligature takes
+        // no room.
+        out[at] = shaped[unit] == u' ' && text[at] != U' ' ? U'\u200B' : static_cast<char32_t>(shaped[unit]);
+    }
+    return out;
+}
+
+std::vector<size_t> visualOrder(std::u32string_view line) {
+    std::vector<size_t> order(line.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (!hasRightToLeft(line)) return order;
+    const Utf16 text = toUtf16(line);
+    UErrorCode status = U_ZERO_ERROR;
+    const BidiHandle bidi = analyse(text, status);
+    std::vector<int32_t> map(text.units.size());
+    ubidi_getVisualMap(bidi.get(), map.data(), &status);
+    if (U_FAILURE(status)) return order;
+    order.clear();
+    // A surrogate pair stays one character, wherever its halves land.
+    for (int32_t logical : map) {
+        const size_t character = text.owner[static_cast<size_t>(logical)];
+        if (order.empty() || order.back() != character) order.push_back(character);
+    }
+    return order;
+}
+
+std::vector<bool> rightToLeftCharacters(std::u32string_view line) {
+    std::vector<bool> rightToLeft(line.size(), false);
+    if (!hasRightToLeft(line)) return rightToLeft;
+    const Utf16 text = toUtf16(line);
+    UErrorCode status = U_ZERO_ERROR;
+    const BidiHandle bidi = analyse(text, status);
+    const UBiDiLevel* levels = ubidi_getLevels(bidi.get(), &status);
+    if (U_FAILURE(status)) return rightToLeft;
+    for (size_t unit = 0; unit < text.units.size(); ++unit)
+        rightToLeft[text.owner[unit]] = (levels[unit] & 1) != 0;
+    return rightToLeft;
+}
+
+}  // namespace gdi

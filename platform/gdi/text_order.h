@@ -1,0 +1,32 @@
+// How a line of code points is shown: Arabic letters in the forms their
+// neighbours join them with, and right-to-left runs in visual order by the
+// Unicode bidirectional algorithm (ICU's ubidi). Both work on what is drawn
+// only; the text and every position in it stay in logical order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gdi {
+
+// Whether the text holds a character written right to left, or a mark or
+// embedding that may turn a run around.
+bool hasRightToLeft(std::u32string_view text);
+
+// The text with each Arabic letter replaced by its initial, medial, final or
+// isolated presentation form, and lam and alef joined into their ligature
+// (the place of one of them then holds a zero-width space, so positions
+// stay). Text without Arabic comes back unchanged.
+std::u32string joinArabic(std::u32string_view text);
+
+// For each place on the line from left to right, the index of the character
+// shown there, for a paragraph whose direction its first strong character
+// sets (left to right when it has none). Left-to-right text gives 0, 1, 2, …
+std::vector<size_t> visualOrder(std::u32string_view line);
+
+// For each character, whether the bidirectional algorithm runs it right to
+// left on that line (an odd level), for the same paragraph direction.
+std::vector<bool> rightToLeftCharacters(std::u32string_view line);
+
+}  // namespace gdi

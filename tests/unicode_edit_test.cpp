@@ -1,0 +1,163 @@
+// Text in any script inside the window system: typed, pasted and set as
+// Unicode it stays Unicode on screen, in the undo step and on the clipboard,
+// while the program, built with 8-bit texts, reads it in its code page at
+// the call ("?" for what the code page lacks).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/codepage.h"
+#include "platform/winapi.h"
+#include "tests/support/gallery_run.h"
+#include "tests/support/headless_fixture.h"
+
+namespace {
+
+using testing_support::dumpLine;
+using testing_support::runGallery;
+using testing_support::text;
+
+// The gallery's large field, its read-only field and the button between.
+constexpr int kLargeField = 12;
+constexpr int kReadOnlyField = 13;
+
+TEST(UnicodeGallery, TypedCyrillicStaysInTheFieldItsUndoAndTheClipboard) {
+    const auto run = runGallery(
+        "focus #301\nkey Ctrl+A\ntype Привет\ndump\n"
+        "key Ctrl+A\nkey Ctrl+C\nprint clipboard\n"
+        "key Ctrl+Z\ndump\nkey Ctrl+Z\ndump\n"
+        "click #303\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // dumpLine reads the last dump of what it is given, so each dump is cut
+    // out on its own.
+    std::vector<std::string> dumps;
+    for (size_t at = run.out.find("frame "); at != std::string::npos;) {
+        const size_t next = run.out.find("frame ", at + 1);
+        dumps.push_back(run.out.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    ASSERT_EQ(dumps.size(), 4u) << run.out;
+    EXPECT_EQ(text(dumpLine(dumps[0], kLargeField)), "Привет");
+    EXPECT_NE(run.out.find("clipboard \"Привет\""), std::string::npos) << run.out;
+    // Undo takes the typing back, and undoing the undo brings it again.
+    EXPECT_EQ(text(dumpLine(dumps[1], kLargeField)), "Auch Copy und Paste!");
+    EXPECT_EQ(text(dumpLine(dumps[2], kLargeField)), "Привет");
+    // "Zeige Text" copies what the program reads of it.
+    EXPECT_EQ(text(dumpLine(dumps[3], kLargeField)), "Привет");
+    EXPECT_EQ(text(dumpLine(dumps[3], kReadOnlyField)), "??????");
+}
+
+TEST(UnicodeGallery, PastedTextInOtherScriptsArrivesWhole) {
+    const auto run = runGallery(
+        "clipboard Ελληνικά\\nשלום 日本\nfocus #301\nkey Ctrl+A\nkey Ctrl+V\ndump\n"
+        "key Ctrl+A\nkey Ctrl+X\nprint clipboard\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(text(dumpLine(run.out, kLargeField)), "Ελληνικά\r\nשלום 日本");
+    EXPECT_NE(run.out.find("clipboard \"Ελληνικά\\nשלום 日本\""), std::string::npos) << run.out;
+}
+
+class UnicodeWindowText : public testing_support::HeadlessTest {};
+
+std::string narrowText(HWND hwnd) {
+    std::string out(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+    out.resize(static_cast<size_t>(GetWindowTextA(hwnd, out.data(), static_cast<int>(out.size()))));
+    return out;
+}
+
+std::u32string wideText(HWND hwnd) {
+    std::wstring out(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    out.resize(static_cast<size_t>(GetWindowTextW(hwnd, out.data(), static_cast<int>(out.size()))));
+    return codepage::fromWide(out);
+}
+
+// Every kind of window converts at the program's edge the same way.
+TEST_F(UnicodeWindowText, TheProgramReadsItsCodePageAndTheWindowSystemKeepsUnicode) {
+    const HWND frame = createFrame();
+    std::vector<HWND> windows = {frame};
+    for (const char* cls : {"EDIT", "STATIC", "BUTTON"})
+        windows.push_back(CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 10, 200, 40,
+                                          frame, nullptr, nullptr, nullptr));
+    for (HWND hwnd : windows) {
+        char cls[32] = {};
+        GetClassNameA(hwnd, cls, sizeof cls);
+        SCOPED_TRACE(cls);
+        ASSERT_TRUE(SetWindowTextW(hwnd, L"Привет €"));
+        EXPECT_EQ(wideText(hwnd), U"Привет €");
+        EXPECT_EQ(narrowText(hwnd), "?????? \x80");
+        EXPECT_EQ(GetWindowTextLengthA(hwnd), 8);
+        ASSERT_TRUE(SetWindowTextA(hwnd, "B\xE4ren \x80\x9F"));
+        EXPECT_EQ(wideText(hwnd), U"Bären €Ÿ");
+        EXPECT_EQ(narrowText(hwnd), "B\xE4ren \x80\x9F");
+    }
+}
+
+// The limit counts characters, however many bytes each takes outside.
+TEST_F(UnicodeWindowText, TheLimitOfAFieldCountsCharacters) {
+    const HWND frame = createFrame();
+    const HWND edit =
+        CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 10, 10,
+                        200, 100, frame, nullptr, nullptr, nullptr);
+    SetFocus(edit);
+    std::string clipboard;
+    for (int i = 0; i < 40000; ++i) clipboard += "ж";
+    m_display.writeClipboard(clipboard);
+    key('V', display::ModCtrl);
+    EXPECT_EQ(GetWindowTextLengthW(edit), 32767);
+    const std::u32string text = wideText(edit);
+    ASSERT_EQ(text.size(), 32767u);
+    EXPECT_EQ(text.find_first_not_of(U'ж'), std::u32string::npos);
+}
+
+// A window of the program's own class reads typed characters in the code
+// page; the controls read them as code points.
+TEST_F(UnicodeWindowText, TypedCharactersReachTheProgramInItsCodePage) {
+    static std::vector<WPARAM> received;
+    received.clear();
+    const HWND frame =
+        createFrame(200, 100, [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (msg == WM_CHAR) received.push_back(wParam);
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        });
+    SetFocus(frame);
+    type("äЖ€");
+    EXPECT_EQ(received, (std::vector<WPARAM>{0xE4, '?', 0x80}));
+
+    const HWND edit = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, frame,
+                                      nullptr, nullptr, nullptr);
+    SetFocus(edit);
+    type("äЖ€");
+    EXPECT_EQ(wideText(edit), U"äЖ€");
+}
+
+// A line of Hebrew reads from the right: its first character stands at the
+// right end, and the caret before it too, while positions stay logical.
+TEST_F(UnicodeWindowText, AFieldShowsRightToLeftTextFromTheRightWithTheCaretAtItsEdges) {
+    const HWND frame = createFrame();
+    const HWND edit = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, frame,
+                                      nullptr, nullptr, nullptr);
+    const HWND shown = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, 10, 40, 150, 20, frame,
+                                       nullptr, nullptr, nullptr);
+    SetWindowTextW(edit, L"אבג");
+    SetWindowTextW(shown, L"\u202Dגבא\u202C");  // the same letters forced left to right, reversed
+    pump();
+    const auto& pixels = m_display.framebuffer();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 150; ++x)
+            ASSERT_EQ(pixels.at(10 + x, 10 + y), pixels.at(10 + x, 40 + y)) << x << "," << y;
+
+    SIZE size{};
+    HDC dc = GetDC(edit);
+    GetTextExtentPoint32W(dc, L"אבג", 3, &size);
+    ReleaseDC(edit, dc);
+    auto selectionAfterClickAt = [&](int x) {
+        click(10 + 1 + x, 20);
+        DWORD from = 0, to = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+        return to;
+    };
+    EXPECT_EQ(selectionAfterClickAt(0), 3u) << "the left end is the end of the text";
+    EXPECT_EQ(selectionAfterClickAt(size.cx), 0u) << "the right end is its start";
+}
+
+}  // namespace
