@@ -108,18 +108,17 @@ private:
 // the screen's size, so their difference goes up and down by a pixel from
 // letter to letter. At scale 1 the advances add up to the word's width and
 // nothing moves.
-std::vector<int> placeGlyphs(const std::vector<int>& advances, int left, int right) {
+void placeGlyphs(const std::vector<int>& advances, int left, int right, std::vector<int>& pens) {
     const int count = static_cast<int>(advances.size());
     int natural = 0;
     for (int advance : advances) natural += advance;
     const int spare = right - left - natural;
-    std::vector<int> pens(advances.size() + 1);
+    pens.resize(advances.size() + 1);
     int pen = left;
     for (int i = 0; i <= count; ++i) {
         pens[static_cast<size_t>(i)] = pen + floorDiv(2 * spare * i + count, 2 * count);
         if (i < count) pen += advances[static_cast<size_t>(i)];
     }
-    return pens;
 }
 
 // The end of the word that starts at `start`: a run of characters up to the
@@ -146,7 +145,7 @@ void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& l
     const int baseline = y + face.ascent();
     const int bitmapBaseline = toBitmapY(dc.state, baseline);
     const int underlineTop = toBitmapY(dc.state, baseline + 1);
-    std::vector<int> advances;
+    std::vector<int> advances, pens;
     int penX = 0;
     for (size_t start = 0; start < line.text.size();) {
         const size_t end = wordEnd(line.text, start);
@@ -156,8 +155,7 @@ void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& l
             wordRight = ruler.step(wordRight, line.text[i]);
             advances.push_back(ruler.expands(line.text[i]) ? 0 : ink.advance(line.text[i]));
         }
-        const auto pens =
-            placeGlyphs(advances, toBitmapX(dc.state, x + penX), toBitmapX(dc.state, x + wordRight));
+        placeGlyphs(advances, toBitmapX(dc.state, x + penX), toBitmapX(dc.state, x + wordRight), pens);
         for (size_t i = start; i < end; ++i) {
             const int pen = pens[i - start], next = pens[i - start + 1];
             if (!ruler.expands(line.text[i]))
