@@ -24,7 +24,6 @@ void pump() {
 class Gallery {
 public:
     explicit Gallery(double scale = 1.0) : m_display(scale) {
-        user::wm().attach(m_display);
         m_display.setToday(2026, 12, 15);
         controls::registerStandardClasses();
         theApp.m_nCmdShow = SW_SHOWNORMAL;
@@ -51,6 +50,8 @@ public:
     }
 
     display::HeadlessDisplay m_display;
+    user::WindowManager m_windowManager{m_display};
+    user::Context m_current{m_windowManager};
 };
 
 void BM_CreateWindowAndFirstFrame(benchmark::State& state) {

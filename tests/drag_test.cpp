@@ -31,6 +31,13 @@ class DragTest : public testing_support::HeadlessTest {
 public:
     void SetUp() override {
         HeadlessTest::SetUp();
+        freshFrame();
+    }
+
+    // Each case starts over in a frame of its own, with nothing heard yet.
+    void freshFrame() {
+        if (m_frame) DestroyWindow(m_frame);
+        pump();
         g_notices.clear();
         m_frame = createFrame(300, 200, recordingParent);
     }
@@ -176,7 +183,7 @@ TEST_F(DragTest, EveryWayToCutADragShortEndsItOnceAndForAll) {
     for (const Control& control : controls) {
         for (const Cancel& cancel : cancels) {
             SCOPED_TRACE(std::string(control.name) + ", " + cancel.name);
-            SetUp();
+            freshFrame();
             const Drag drag = control.start(*this);
             ASSERT_EQ(GetCapture(), drag.control) << "the drag holds the mouse";
             cancel.cancel(*this, drag.control, m_frame);
@@ -193,7 +200,7 @@ TEST_F(DragTest, EveryWayToCutADragShortEndsItOnceAndForAll) {
             release(drag.further.x, drag.further.y);
             EXPECT_EQ(drag.shown(), atCancel) << "the drag is over";
             EXPECT_EQ(g_notices.size(), heard);
-            EXPECT_EQ(script::checkPaint(), "paint ok");
+            EXPECT_EQ(script::checkPaint(m_display), "paint ok");
         }
     }
 }

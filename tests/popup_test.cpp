@@ -28,6 +28,13 @@ class PopupTest : public testing_support::HeadlessTest {
 public:
     void SetUp() override {
         HeadlessTest::SetUp();
+        freshFrame();
+    }
+
+    // Each case starts over in a frame of its own, with nothing heard yet.
+    void freshFrame() {
+        if (m_frame) DestroyWindow(m_frame);
+        pump();
         g_heard.clear();
         m_frame = createFrame(400, 400, recordingParent);
     }
@@ -40,7 +47,7 @@ public:
     // Pop-ups that still show over the frame.
     int shownPopups() const {
         int shown = 0;
-        for (HWND top : user::wm().topLevelWindows()) shown += top != m_frame && IsWindowVisible(top);
+        for (HWND top : m_windowManager.topLevelWindows()) shown += top != m_frame && IsWindowVisible(top);
         return shown;
     }
 
@@ -125,7 +132,7 @@ TEST_F(PopupTest, EveryWayAPopupIsGivenUpLeavesNothingBehind) {
     for (const Kind& kind : kinds) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
-            SetUp();
+            freshFrame();
             const Open open = kind.open(*this);
             ASSERT_EQ(shownPopups(), 1);
             ASSERT_NE(GetCapture(), nullptr);
@@ -135,7 +142,7 @@ TEST_F(PopupTest, EveryWayAPopupIsGivenUpLeavesNothingBehind) {
             pump();
             EXPECT_EQ(shownPopups(), 0);
             EXPECT_EQ(GetCapture(), nullptr);
-            EXPECT_EQ(script::checkPaint(), "paint ok");
+            EXPECT_EQ(script::checkPaint(m_display), "paint ok");
             if (way.ownerGone) {
                 EXPECT_EQ(g_heard, std::vector<UINT>{}) << "a window that is gone tells nothing";
                 continue;

@@ -1,6 +1,7 @@
-// The window system on a headless display, driven by injected input: what a
-// test of single windows and controls needs, and what a benchmark needs to
-// measure a control from the input to the last pixel presented.
+// A window system of its own on a headless display, driven by injected
+// input: what a test of single windows and controls needs, and what a
+// benchmark needs to measure a control from the input to the last pixel
+// presented.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,9 @@ namespace testing_support {
 
 class HeadlessSeat {
 public:
-    // Attaches the window system to the display and registers the standard
-    // and common control classes. A test that needs a locale or a date of
-    // its own sets them first.
+    // Registers the standard and common control classes with the seat's
+    // window manager. A test that needs a locale or a date of its own sets
+    // them first.
     void start();
 
     // A visible top-level window of the given client size that stands in for
@@ -49,6 +50,9 @@ public:
     void wait(int64_t ms);
 
     display::HeadlessDisplay m_display;
+    // The seat's own window system, current while the seat lives.
+    user::WindowManager m_windowManager{m_display};
+    user::Context m_current{m_windowManager};
 };
 
 }  // namespace testing_support
