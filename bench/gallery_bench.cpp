@@ -62,6 +62,16 @@ void BM_CreateWindowAndFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateWindowAndFirstFrame)->Unit(benchmark::kMillisecond);
 
+// The same on a screen at a scale, in quarters (8 is 2): a framebuffer with
+// the square of the scale as many pixels, painted at the screen's resolution.
+void BM_CreateWindowAndFirstFrameAtScale(benchmark::State& state) {
+    for (auto _ : state) {
+        Gallery gallery(static_cast<double>(state.range(0)) / 4.0);
+        benchmark::DoNotOptimize(gallery.m_display.presentCount());
+    }
+}
+BENCHMARK(BM_CreateWindowAndFirstFrameAtScale)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
 void BM_FullRepaint(benchmark::State& state) {
     Gallery gallery;
     HWND frame = theApp.m_pMainWnd->m_hWnd;

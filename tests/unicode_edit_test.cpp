@@ -57,6 +57,19 @@ TEST(UnicodeGallery, PastedTextInOtherScriptsArrivesWhole) {
     EXPECT_NE(run.out.find("clipboard \"Ελληνικά\\nשלום 日本\""), std::string::npos) << run.out;
 }
 
+// Keys the program's texts know are matched in its code page: a letter
+// beyond it neither types a digit into the date picker nor picks an entry.
+TEST(UnicodeGallery, CharactersBeyondTheCodePageMatchNothing) {
+    const auto run =
+        runGallery("focus #312\ntype ı\nfocus #309\ntype ł\ndump\ntype Ä\ndump\n", {"--today", "2026-12-15"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t second = run.out.rfind("frame ");
+    const std::string first = run.out.substr(0, second);
+    EXPECT_EQ(testing_support::field(dumpLine(first, 25), "date="), "2026-12-15");
+    EXPECT_EQ(testing_support::field(dumpLine(first, 21), "cursel="), "0");
+    EXPECT_EQ(testing_support::field(dumpLine(run.out, 21), "cursel="), "1") << "Ä picks Änne";
+}
+
 class UnicodeWindowText : public testing_support::HeadlessTest {};
 
 std::string narrowText(HWND hwnd) {

@@ -152,8 +152,10 @@ LRESULT onSysKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk, LPARAM lParam) {
 }
 
 void onChar(HWND hwnd, ComboBoxState& s, WPARAM ch, LPARAM lParam) {
-    if (user::forwardPopupKey(hwnd, WM_CHAR, ch, lParam) || ch <= ' ' || ch > 0xFF) return;
-    const int found = s.entries.findByInitial(static_cast<char>(ch), s.selection);
+    if (user::forwardPopupKey(hwnd, WM_CHAR, ch, lParam)) return;
+    const char c = user::codePageCharacter(ch);
+    if (static_cast<unsigned char>(c) <= ' ') return;
+    const int found = s.entries.findByInitial(c, s.selection);
     if (found >= 0) select(hwnd, s, found);
 }
 

@@ -392,7 +392,7 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (onSysKeyDown(hwnd, s, wParam)) return 0;
             break;
         case WM_CHAR:
-            onChar(hwnd, s, static_cast<char>(wParam));
+            onChar(hwnd, s, user::codePageCharacter(wParam));
             return 0;
         case WM_DESTROY:
             // Owned windows go before their owner, so this only tidies up.

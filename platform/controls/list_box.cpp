@@ -183,8 +183,9 @@ void onKeyDown(HWND hwnd, ListBoxState& s, WPARAM vk) {
 }
 
 void onChar(HWND hwnd, ListBoxState& s, WPARAM ch) {
-    if (ch <= ' ' || ch > 0xFF) return;
-    const int found = s.entries.findByInitial(static_cast<char>(ch), s.caret);
+    const char c = user::codePageCharacter(ch);
+    if (static_cast<unsigned char>(c) <= ' ') return;
+    const int found = s.entries.findByInitial(c, s.caret);
     if (found >= 0) goTo(hwnd, s, found);
 }
 

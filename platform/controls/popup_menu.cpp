@@ -151,7 +151,11 @@ void onKeyDown(HWND hwnd, MenuState& s, WPARAM key) {
 }
 
 void onChar(HWND hwnd, MenuState& s, WPARAM ch) {
-    const char typed = static_cast<char>(std::tolower(static_cast<int>(ch & 0xFF)));
+    const char typed = static_cast<char>(
+        std::tolower(static_cast<int>(static_cast<unsigned char>(user::codePageCharacter(ch)))));
+    // An item without a mnemonic has 0 for one, as has a character the code
+    // page lacks.
+    if (typed == '\0') return;
     for (size_t i = 0; i < s.items.size(); ++i) {
         if (!isSeparator(s.items[i]) && mnemonicOf(s.items[i].text) == typed) {
             setHot(hwnd, s, static_cast<int>(i));

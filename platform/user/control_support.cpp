@@ -51,6 +51,12 @@ LRESULT copyText(std::u32string_view text, WPARAM maxCount, LPWSTR buffer) {
     return static_cast<LRESULT>(n);
 }
 
+char codePageCharacter(WPARAM character) {
+    if (character < 0xA0) return static_cast<char>(character);
+    const char byte = codepage::fromUnicode(static_cast<char32_t>(character));
+    return byte == '?' ? '\0' : byte;
+}
+
 std::u32string windowText(HWND hwnd) {
     std::wstring text(static_cast<size_t>(std::max(0, GetWindowTextLengthW(hwnd))), L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()) + 1)));

@@ -68,6 +68,12 @@ LRESULT copyText(std::u32string_view text, WPARAM maxCount, LPWSTR buffer);
 // A window's text as GetWindowTextW gives it.
 std::u32string windowText(HWND hwnd);
 
+// A character a control was typed (WM_CHAR), in the program's code page,
+// for matching it against the program's texts: 0 for one the code page
+// lacks. A number in the row of the C1 controls is a byte of the code page
+// the program sent itself, and stays.
+char codePageCharacter(WPARAM character);
+
 // Registers one of the window system's own classes, whose windows take
 // typed characters (WM_CHAR) as code points.
 ATOM registerControlClass(const WNDCLASSA& wc);
