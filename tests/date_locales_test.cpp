@@ -3,6 +3,7 @@
 // calendar's columns and title holding them at the gallery's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/controls/date_locale.h"
@@ -89,6 +90,15 @@ TEST(DateLocales, TheGallerysCalendarHoldsEveryNameInItsColumnsAndTitle) {
         for (int month = 1; month <= 12; ++month)
             EXPECT_LE(widthOf(dc, dates::monthTitle(2026, month, locale)), titleRoom)
                 << c.locale << " " << month;
+    }
+    // In a column as narrow as the narrow names, none is wider than it.
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    for (const auto& c : kLocales) {
+        const dates::DateLocale locale = dates::loadDateLocale(c.locale);
+        int narrowest = 0;
+        for (const auto& name : locale.narrowWeekdayNames) narrowest = std::max(narrowest, widthOf(dc, name));
+        for (const auto& name : controls::weekdayNamesFitting(dc, locale, narrowest))
+            EXPECT_LE(widthOf(dc, name), narrowest) << c.locale << " " << utf8(name);
     }
     // Where the short names fit they are kept.
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));

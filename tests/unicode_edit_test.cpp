@@ -171,6 +171,25 @@ TEST_F(UnicodeWindowText, AFieldShowsRightToLeftTextFromTheRightWithTheCaretAtIt
     };
     EXPECT_EQ(selectionAfterClickAt(0), 3u) << "the left end is the end of the text";
     EXPECT_EQ(selectionAfterClickAt(size.cx), 0u) << "the right end is its start";
+
+    // The caret at the start stands at the right end: the columns the caret
+    // inverts lie there.
+    SetFocus(shown);
+    pump();
+    const std::vector<uint32_t> before(pixels.pixels.begin(), pixels.pixels.end());
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    pump();
+    int leftmost = 1000, rightmost = -1;
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 160; ++x)
+            if (pixels.at(x, y) != before[static_cast<size_t>(y) * pixels.width + x]) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+    ASSERT_GE(rightmost, 0) << "no caret drawn";
+    EXPECT_GE(leftmost, 10 + 1 + size.cx - 2);
+    EXPECT_LE(rightmost, 10 + 1 + size.cx + 1);
 }
 
 }  // namespace
