@@ -24,7 +24,6 @@ void pump() {
 class Gallery {
 public:
     explicit Gallery(double scale = 1.0) : m_display(scale) {
-        user::wm().attach(m_display);
         m_display.setToday(2026, 12, 15);
         controls::registerStandardClasses();
         theApp.m_nCmdShow = SW_SHOWNORMAL;
@@ -51,6 +50,8 @@ public:
     }
 
     display::HeadlessDisplay m_display;
+    user::WindowManager m_windowManager{m_display};
+    user::Context m_current{m_windowManager};
 };
 
 void BM_CreateWindowAndFirstFrame(benchmark::State& state) {
@@ -60,6 +61,16 @@ void BM_CreateWindowAndFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateWindowAndFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The same on a screen at a scale, in quarters (8 is 2): a framebuffer with
+// the square of the scale as many pixels, painted at the screen's resolution.
+void BM_CreateWindowAndFirstFrameAtScale(benchmark::State& state) {
+    for (auto _ : state) {
+        Gallery gallery(static_cast<double>(state.range(0)) / 4.0);
+        benchmark::DoNotOptimize(gallery.m_display.presentCount());
+    }
+}
+BENCHMARK(BM_CreateWindowAndFirstFrameAtScale)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaint(benchmark::State& state) {
     Gallery gallery;

@@ -78,20 +78,42 @@ void BM_DrawGalleryLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawGalleryLabels)->Unit(benchmark::kMicrosecond);
 
-// What the first frame pays for the font: opening the file, sizing the face
-// and rendering each character of the gallery's labels once.
-void BM_FontFirstUse(benchmark::State& state) {
+std::string labelCharacters() {
     std::string characters;
     for (const Label& label : galleryLabels())
         for (const char* c = label.text; *c; ++c)
             if (characters.find(*c) == std::string::npos) characters += *c;
+    return characters;
+}
+
+constexpr const char* kRegularPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// What the first frame pays for the font: opening the file, sizing the face
+// and rendering each character of the gallery's labels once.
+void BM_FontFirstUse(benchmark::State& state) {
+    const std::string characters = labelCharacters();
     for (auto _ : state) {
-        gdi::FontFace face("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 11, false);
+        gdi::FontFace face(kRegularPath, 11, false);
         benchmark::DoNotOptimize(face.textWidth(characters));
     }
     state.counters["glyphs"] = static_cast<double>(characters.size());
 }
 BENCHMARK(BM_FontFirstUse)->Unit(benchmark::kMicrosecond);
+
+// The same on a screen at a scale, in quarters (8 is 2): layout still
+// measures with the 11-pixel face, and the glyphs drawn come from the same
+// opened face at the scaled size.
+void BM_FontFirstUseAtScale(benchmark::State& state) {
+    const std::string characters = labelCharacters();
+    const gdi::Scale scale = gdi::Scale::fromFactor(static_cast<double>(state.range(0)) / 4.0);
+    for (auto _ : state) {
+        gdi::FontFace layout(kRegularPath, 11, false);
+        benchmark::DoNotOptimize(layout.textWidth(characters));
+        gdi::FontFace ink(layout, scale.toScreen(11));
+        benchmark::DoNotOptimize(ink.textWidth(characters));
+    }
+}
+BENCHMARK(BM_FontFirstUseAtScale)->Arg(6)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // The fallback path, for comparison: a fontconfig match once fontconfig has
 // read its configuration (the first match in a process costs far more).

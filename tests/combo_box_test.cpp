@@ -138,7 +138,7 @@ protected:
 
     // The dropped list: the one top-level window besides the frame.
     HWND droppedList() {
-        for (HWND top : user::wm().topLevelWindows())
+        for (HWND top : m_windowManager.topLevelWindows())
             if (top != m_frame) return top;
         return nullptr;
     }
@@ -318,7 +318,7 @@ TEST_F(ComboBoxTest, DestroyingTheComboOrItsWindowWhileOpenLeavesNoWindowBehind)
     pump();
     EXPECT_FALSE(IsWindow(list));
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(user::wm().topLevelWindows(), std::vector<HWND>{m_frame});
+    EXPECT_EQ(m_windowManager.topLevelWindows(), std::vector<HWND>{m_frame});
 
     combo = makeCombo();
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
@@ -326,7 +326,7 @@ TEST_F(ComboBoxTest, DestroyingTheComboOrItsWindowWhileOpenLeavesNoWindowBehind)
     DestroyWindow(m_frame);
     pump();
     EXPECT_FALSE(IsWindow(list));
-    EXPECT_TRUE(user::wm().topLevelWindows().empty());
+    EXPECT_TRUE(m_windowManager.topLevelWindows().empty());
 }
 
 TEST_F(ComboBoxTest, OpenListIsDrawnOverWhatLiesBelowAndPresentedInOneFrame) {

@@ -1,10 +1,12 @@
 // InitCommonControlsEx registers the classes of the families it is asked
-// for, and no others. Nothing else in this program may register classes
-// first, so it holds this one test and no headless seat.
+// for, and no others. Classes belong to a window manager, so the test owns
+// a fresh one rather than a headless seat, which registers them all.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/display/headless_display.h"
+#include "platform/user/window_manager.h"
 #include "platform/winapi.h"
 
 namespace {
@@ -15,6 +17,9 @@ bool registered(const char* className) {
 }
 
 TEST(CommonControls, EachFamilyFlagRegistersItsOwnClasses) {
+    display::HeadlessDisplay display;
+    user::WindowManager windowManager(display);
+    user::Context current(windowManager);
     const struct {
         DWORD family;
         std::vector<const char*> classes;

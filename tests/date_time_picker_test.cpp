@@ -413,14 +413,14 @@ TEST_F(DateTimePickerTest, WindowClosedWithTheDropDownOpen) {
     inject(press);
     press.type = display::Event::Type::ButtonDown;
     inject(press);
-    EXPECT_FALSE(user::wm().m_timers.empty());
+    EXPECT_NE(m_windowManager.timerCount(), 0u);
 
     DestroyWindow(m_frame);
     pump();
     EXPECT_FALSE(IsWindow(calendar));
     EXPECT_FALSE(IsWindow(m_picker));
-    EXPECT_TRUE(user::wm().m_windows.empty());
-    EXPECT_TRUE(user::wm().m_timers.empty());
+    EXPECT_EQ(m_windowManager.windowCount(), 0u);
+    EXPECT_EQ(m_windowManager.timerCount(), 0u);
     EXPECT_EQ(GetCapture(), nullptr);
     wait(1000);
 }

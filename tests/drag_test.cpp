@@ -31,8 +31,13 @@ class DragTest : public testing_support::HeadlessTest {
 public:
     void SetUp() override {
         HeadlessTest::SetUp();
+        freshFrame();
+    }
+
+    // Each case starts over in a frame of its own, with nothing heard yet.
+    void freshFrame() {
+        m_frame = replaceFrame(m_frame, 300, 200, recordingParent);
         g_notices.clear();
-        m_frame = createFrame(300, 200, recordingParent);
     }
 
     HWND create(const char* cls, DWORD style, RECT r) {
@@ -176,7 +181,7 @@ TEST_F(DragTest, EveryWayToCutADragShortEndsItOnceAndForAll) {
     for (const Control& control : controls) {
         for (const Cancel& cancel : cancels) {
             SCOPED_TRACE(std::string(control.name) + ", " + cancel.name);
-            SetUp();
+            freshFrame();
             const Drag drag = control.start(*this);
             ASSERT_EQ(GetCapture(), drag.control) << "the drag holds the mouse";
             cancel.cancel(*this, drag.control, m_frame);
@@ -193,7 +198,7 @@ TEST_F(DragTest, EveryWayToCutADragShortEndsItOnceAndForAll) {
             release(drag.further.x, drag.further.y);
             EXPECT_EQ(drag.shown(), atCancel) << "the drag is over";
             EXPECT_EQ(g_notices.size(), heard);
-            EXPECT_EQ(script::checkPaint(), "paint ok");
+            EXPECT_EQ(script::checkPaint(m_display), "paint ok");
         }
     }
 }

@@ -152,9 +152,12 @@ protected:
         SetFocus(hwnd);
         pump();
     }
-    static HWND openMenu() {
-        for (HWND top : user::wm().topLevelWindows())
-            if (user::wm().find(top)->windowClass->name == "PopupMenu") return top;
+    HWND openMenu() const {
+        for (HWND top : m_windowManager.topLevelWindows()) {
+            char name[32] = {};
+            GetClassNameA(top, name, sizeof name);
+            if (std::string(name) == "PopupMenu") return top;
+        }
         return nullptr;
     }
     void keys(const std::vector<std::pair<unsigned, unsigned>>& chords) {

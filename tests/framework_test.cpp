@@ -125,7 +125,8 @@ TEST_F(FrameworkTest, StartUpShowCommandReachesTheDisplay) {
                                   std::pair{SW_SHOWMAXIMIZED, display::ShowState::Maximized},
                                   std::pair{SW_SHOWDEFAULT, display::ShowState::Normal}}) {
         display::HeadlessDisplay fresh;
-        user::wm().attach(fresh);
+        user::WindowManager windowManager(fresh);
+        user::Context current(windowManager);
         StartupApp app(fresh);
         display::ShowState seen = display::ShowState::Hidden;
         fresh.setFeeder([&](display::HeadlessDisplay& d) {

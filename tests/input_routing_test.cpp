@@ -12,7 +12,9 @@ std::vector<std::string> g_log;
 HWND g_destroyOnKillFocus = nullptr;
 
 std::string nameOf(HWND hwnd) {
-    return hwnd ? user::wm().find(hwnd)->text : "none";
+    char name[32] = "none";
+    if (hwnd) GetWindowTextA(hwnd, name, sizeof name);
+    return name;
 }
 
 LRESULT loggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

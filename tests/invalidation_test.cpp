@@ -10,7 +10,11 @@ namespace {
 std::vector<std::string> g_painted;
 
 LRESULT paintLoggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_PAINT) g_painted.push_back(user::wm().find(hwnd)->text);
+    if (msg == WM_PAINT) {
+        char name[32] = {};
+        GetWindowTextA(hwnd, name, sizeof name);
+        g_painted.push_back(name);
+    }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 

@@ -28,8 +28,13 @@ class PopupTest : public testing_support::HeadlessTest {
 public:
     void SetUp() override {
         HeadlessTest::SetUp();
+        freshFrame();
+    }
+
+    // Each case starts over in a frame of its own, with nothing heard yet.
+    void freshFrame() {
+        m_frame = replaceFrame(m_frame, 400, 400, recordingParent);
         g_heard.clear();
-        m_frame = createFrame(400, 400, recordingParent);
     }
 
     HWND create(const char* cls, DWORD style, RECT r) {
@@ -40,7 +45,7 @@ public:
     // Pop-ups that still show over the frame.
     int shownPopups() const {
         int shown = 0;
-        for (HWND top : user::wm().topLevelWindows()) shown += top != m_frame && IsWindowVisible(top);
+        for (HWND top : m_windowManager.topLevelWindows()) shown += top != m_frame && IsWindowVisible(top);
         return shown;
     }
 
@@ -125,7 +130,7 @@ TEST_F(PopupTest, EveryWayAPopupIsGivenUpLeavesNothingBehind) {
     for (const Kind& kind : kinds) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(kind.name) + ", " + way.name);
-            SetUp();
+            freshFrame();
             const Open open = kind.open(*this);
             ASSERT_EQ(shownPopups(), 1);
             ASSERT_NE(GetCapture(), nullptr);
@@ -135,7 +140,7 @@ TEST_F(PopupTest, EveryWayAPopupIsGivenUpLeavesNothingBehind) {
             pump();
             EXPECT_EQ(shownPopups(), 0);
             EXPECT_EQ(GetCapture(), nullptr);
-            EXPECT_EQ(script::checkPaint(), "paint ok");
+            EXPECT_EQ(script::checkPaint(m_display), "paint ok");
             if (way.ownerGone) {
                 EXPECT_EQ(g_heard, std::vector<UINT>{}) << "a window that is gone tells nothing";
                 continue;

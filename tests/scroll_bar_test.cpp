@@ -274,7 +274,7 @@ TEST_F(ScrollBarControl, ABarItsParentDestroysMidPressLeavesNothingHeld) {
     release(205, 18);
     EXPECT_EQ(codes(), (std::vector<UINT>{SB_LINERIGHT}));
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_TRUE(user::wm().m_timers.empty());
+    EXPECT_EQ(m_windowManager.timerCount(), 0u);
 }
 
 TEST_F(ScrollBarControl, KeysSendTheirCodesEachFollowedByTheEndIncludingAutoRepeat) {

@@ -131,9 +131,9 @@ class StaticControlTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        createFrame(200, 100);
+        HWND frame = createFrame(200, 100);
         m_label = CreateWindowExA(0, "STATIC", "Vorher", WS_CHILD | WS_VISIBLE | SS_LEFT, 20, 20, 100, 20,
-                                  user::wm().mainWindow(), nullptr, nullptr, nullptr);
+                                  frame, nullptr, nullptr, nullptr);
         pump();
     }
 

@@ -230,7 +230,7 @@ TEST_F(TrackbarControl, ATrackbarItsParentDestroysMidPressLeavesNothingHeld) {
     release(90, 25);
     EXPECT_EQ(codes(), (std::vector<UINT>{TB_PAGEDOWN}));
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_TRUE(user::wm().m_timers.empty());
+    EXPECT_EQ(m_windowManager.timerCount(), 0u);
 }
 
 TEST_F(TrackbarControl, RangeMessagesKeepThePositionInsideTheRange) {

@@ -102,12 +102,16 @@ TEST_F(UncoverTest, EveryWayACoverGoesLeavesTheWindowAsAFullRepaintDrawsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
+        // Each case starts with none of the windows before it; the covers go
+        // with the frame that owns them or their owner.
+        DestroyWindow(m_frame);
+        pump();
         SetUp();
         c.go(*this);
         ShowWindow(m_lower, SW_HIDE);
         pump();
         for (HWND swatch : m_swatch) EXPECT_EQ(blackPixels(swatch), 100 * 30);
-        EXPECT_EQ(script::checkPaint(), "paint ok");
+        EXPECT_EQ(script::checkPaint(m_display), "paint ok");
     }
 }
 

@@ -10,8 +10,16 @@ namespace {
 
 std::vector<std::string> g_log;
 
+// The text the default procedure keeps; asking the window itself would come
+// back into the procedure that asks.
+std::string textOf(HWND hwnd) {
+    char text[64] = {};
+    DefWindowProcA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 LRESULT loggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const std::string name = user::wm().find(hwnd)->text;
+    const std::string name = textOf(hwnd);
     switch (msg) {
         case WM_NCCREATE:
             g_log.push_back(std::string("nccreate ") + reinterpret_cast<CREATESTRUCTA*>(lParam)->lpszName);

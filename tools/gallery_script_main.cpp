@@ -78,11 +78,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    user::wm().attach(display);
+    user::WindowManager windowManager(display);
+    user::Context current(windowManager);
     script::Runner runner(std::move(commands), display, std::cout, std::cerr, delivery);
     display.setFeeder([&](display::HeadlessDisplay&) { runner.feed(); });
     const int code = AfxWinMain(show, "gallery");
-    if (user::wm().quitPosted())
+    if (windowManager.quitPosted())
         std::cout << "exit " << code << "\n";
     else
         std::cout << "running\n";

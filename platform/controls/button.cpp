@@ -72,9 +72,9 @@ void setCheck(HWND hwnd, ButtonState& state, WPARAM check) {
 // carries WS_GROUP (or the first child) up to the next sibling that carries
 // it, as the dialog keyboard counts groups.
 std::vector<HWND> groupOf(HWND hwnd) {
-    user::Window* parent = user::wm().find(GetParent(hwnd));
-    if (!parent) return {};
-    const auto& siblings = parent->children;
+    if (!(styleOf(hwnd) & WS_CHILD)) return {};
+    std::vector<HWND> siblings;
+    for (HWND h = GetWindow(hwnd, GW_HWNDFIRST); h; h = GetWindow(h, GW_HWNDNEXT)) siblings.push_back(h);
     auto at = std::find(siblings.begin(), siblings.end(), hwnd);
     if (at == siblings.end()) return {};
     auto startsGroup = [](HWND h) { return (styleOf(h) & WS_GROUP) != 0; };
@@ -85,9 +85,10 @@ std::vector<HWND> groupOf(HWND hwnd) {
     return {first, last};
 }
 
+// A radio button says so in its dialog code, as the dialog keyboard asks.
 bool isAutoRadio(HWND hwnd) {
-    user::Window* w = user::wm().find(hwnd);
-    return w && w->windowClass->proc == buttonProc && (w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    return (styleOf(hwnd) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+           (SendMessageA(hwnd, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
 }
 
 void chooseRadio(HWND hwnd, ButtonState& state) {

@@ -28,7 +28,7 @@ look::State lookState(HWND hwnd, const ButtonState& state) {
 }
 
 std::string captionOf(HWND hwnd) {
-    return user::wm().find(hwnd)->text;
+    return user::windowText(hwnd);
 }
 
 void drawCaption(HDC dc, const std::string& text, RECT rect, UINT format, look::State state) {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/controls/sorted_items.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/controls/date_math.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 

@@ -1,11 +1,9 @@
 #include "platform/controls/drop_down.h"
 
-#include "platform/user/window_manager.h"
-
 namespace controls {
 
 std::optional<RECT> popupArea() {
-    HWND main = user::wm().mainWindow();
+    HWND main = GetActiveWindow();
     RECT area{};
     if (!main || !GetClientRect(main, &area)) return std::nullopt;
     POINT origin{0, 0};

@@ -11,7 +11,7 @@ namespace {
 constexpr char kClassName[] = "ComboLBox";
 
 DroppedListState& state(HWND list) {
-    return *user::controlData<DroppedListState>(list);
+    return user::controlState<DroppedListState>(list);
 }
 
 // What the list shows it asks its combo box for.
@@ -213,7 +213,7 @@ void refreshDroppedList(HWND list) {
     const int count = entryCount(*s);
     if (s->highlight >= count) s->highlight = count - 1;
     layOut(list, *s, visibleRows(list, rowHeightOf(*s)));
-    user::wm().invalidateFrame(list);
+    user::redrawFrame(list);
     InvalidateRect(list, nullptr, FALSE);
 }
 

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "platform/controls/standard_scroll_bars.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 

@@ -43,10 +43,6 @@ bool isReadOnly(HWND hwnd) {
     return styleOf(hwnd) & ES_READONLY;
 }
 
-bool hasDisplay() {
-    return user::wm().hasDisplay();
-}
-
 POINT pointOf(LPARAM lParam) {
     return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
@@ -77,8 +73,9 @@ void select(HWND hwnd, EditState& s, size_t anchor, size_t caret) {
 // Text the user selected becomes the PRIMARY selection, as on every X11
 // desktop, so that a middle click anywhere pastes it.
 void offerPrimary(const EditState& s) {
-    if (!hasSelection(s) || !hasDisplay()) return;
-    user::wm().display().writePrimarySelection(
+    if (!hasSelection(s)) return;
+    user::writeSelectionText(
+        user::Selection::Primary,
         toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
 }
 
@@ -184,8 +181,9 @@ bool undo(HWND hwnd, EditState& s) {
 // --- Clipboard ---
 
 void copy(const EditState& s) {
-    if (!hasSelection(s) || !hasDisplay()) return;
-    user::wm().display().writeClipboard(
+    if (!hasSelection(s)) return;
+    user::writeSelectionText(
+        user::Selection::Clipboard,
         toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
 }
 
@@ -207,8 +205,7 @@ void paste(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd)) return;
     // Another program may offer far more than the field can take.
     std::optional<std::string> clipboard =
-        hasDisplay() ? user::wm().display().readClipboard(clipboardBytesFor(roomForSelection(s)))
-                     : std::nullopt;
+        user::readSelectionText(user::Selection::Clipboard, clipboardBytesFor(roomForSelection(s)));
     if (!clipboard) {
         MessageBeep(0);
         return;
@@ -222,7 +219,7 @@ void pasteAt(HWND hwnd, EditState& s, POINT point) {
     // The text goes in at the click, replacing nothing.
     const size_t room = s.limit > s.buffer.size() ? s.limit - s.buffer.size() : 0;
     std::optional<std::string> primary =
-        hasDisplay() ? user::wm().display().readPrimarySelection(clipboardBytesFor(room)) : std::nullopt;
+        user::readSelectionText(user::Selection::Primary, clipboardBytesFor(room));
     if (!s.focused) SetFocus(hwnd);
     const size_t pos = positionAt(hwnd, s, point);
     select(hwnd, s, pos, pos);

@@ -13,7 +13,7 @@
 #include "platform/controls/drag.h"
 #include "platform/controls/edit_model.h"
 #include "platform/controls/standard_scroll_bars.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace gdi {
 class FontFace;

@@ -10,7 +10,7 @@ namespace controls {
 namespace {
 
 ListBoxState& state(HWND hwnd) {
-    return *user::controlData<ListBoxState>(hwnd);
+    return user::controlState<ListBoxState>(hwnd);
 }
 
 DWORD styleOf(HWND hwnd) {
@@ -47,7 +47,7 @@ void updateScrollBar(HWND hwnd, ListBoxState& s) {
     const DWORD style = styleOf(hwnd);
     if (needed != ((style & WS_VSCROLL) != 0)) {
         SetWindowLongPtrA(hwnd, GWL_STYLE, needed ? style | WS_VSCROLL : style & ~WS_VSCROLL);
-        user::wm().invalidateFrame(hwnd);
+        user::redrawFrame(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
     }
     setRowScrollInfo(hwnd, s.entries.count(), visible, s.top, needed);

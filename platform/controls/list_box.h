@@ -10,7 +10,7 @@
 
 #include "platform/controls/sorted_items.h"
 #include "platform/controls/standard_scroll_bars.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 

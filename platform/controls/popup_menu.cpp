@@ -6,8 +6,8 @@
 #include "platform/controls/drop_down.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/look.h"
+#include "platform/user/control_support.h"
 #include "platform/user/popup.h"
-#include "platform/user/window_manager.h"
 
 namespace controls {
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/controls/scroll_bar_tracker.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/controls/thumb_travel.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/controls/standard_scroll_bars.h"
 
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 namespace {
@@ -12,7 +12,7 @@ bool hasBar(HWND hwnd, int bar) {
 }
 
 POINT toWindowPoint(HWND hwnd, POINT client) {
-    const RECT insets = user::wm().frameInsets(*user::wm().find(hwnd));
+    const RECT insets = user::frameInsets(hwnd);
     return {client.x + insets.left, client.y + insets.top};
 }
 
@@ -32,10 +32,11 @@ struct Appearance {
 // The frame insets already hold the bars, so a bar starts where the client
 // area ends and spans the client area's side.
 ScrollLayout standardScrollBarLayout(HWND hwnd, int bar) {
-    const user::Window& w = *user::wm().find(hwnd);
-    const RECT insets = user::wm().frameInsets(w);
-    const LONG right = w.rect.right - w.rect.left - insets.right;
-    const LONG bottom = w.rect.bottom - w.rect.top - insets.bottom;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const RECT insets = user::frameInsets(hwnd);
+    const LONG right = window.right - window.left - insets.right;
+    const LONG bottom = window.bottom - window.top - insets.bottom;
     const bool vertical = bar == SB_VERT;
     const int size = GetSystemMetrics(vertical ? SM_CXVSCROLL : SM_CYHSCROLL);
     const RECT area = vertical ? RECT{right, insets.top, right + size, bottom}
@@ -52,7 +53,7 @@ void StandardScrollBars::trackAndRedraw(HWND hwnd, Action action) {
     };
     const Appearance before = appearance();
     action();
-    if (IsWindow(hwnd) && appearance() != before) user::wm().invalidateFrame(hwnd);
+    if (IsWindow(hwnd) && appearance() != before) user::redrawFrame(hwnd);
 }
 
 bool StandardScrollBars::press(HWND hwnd, POINT client, const Notify& notify) {

@@ -4,7 +4,7 @@
 // it shows with a dotted rectangle around its text.
 #pragma once
 
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 

@@ -54,7 +54,7 @@ void paintStatic(HWND hwnd, const StaticState& state, HDC dc) {
     SelectObject(dc, state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    const std::string& text = user::wm().find(hwnd)->text;
+    const std::string text = user::windowText(hwnd);
     const UINT format = textFormat(style);
     if (IsWindowEnabled(hwnd)) {
         RECT textArea = area;

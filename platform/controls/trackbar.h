@@ -8,7 +8,7 @@
 
 #include "platform/controls/held_press.h"
 #include "platform/gdi/look.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 

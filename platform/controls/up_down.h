@@ -7,7 +7,7 @@
 
 #include "platform/controls/held_press.h"
 #include "platform/controls/press_tracker.h"
-#include "platform/user/window_manager.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 

@@ -28,20 +28,13 @@ const AFX_MSGMAP_ENTRY* findEntry(const AFX_MSGMAP* map, UINT msg, UINT code, UI
     return nullptr;
 }
 
-// The window manager keeps its creation hook when it starts over, so the
-// hook is installed once, by the first window the framework creates.
-void hookCreation() {
-    static const bool hooked = [] {
-        user::wm().setCreateHook([](HWND hwnd) {
-            if (!g_creating) return;
-            CWnd* object = g_creating;
-            g_creating = nullptr;
-            object->m_hWnd = hwnd;
-            permanentMap()[hwnd] = object;
-        });
-        return true;
-    }();
-    (void)hooked;
+// Binds the object being created to its new handle.
+void bindCreated(HWND hwnd) {
+    if (!g_creating) return;
+    CWnd* object = g_creating;
+    g_creating = nullptr;
+    object->m_hWnd = hwnd;
+    permanentMap()[hwnd] = object;
 }
 
 }  // namespace
@@ -73,7 +66,9 @@ void CWnd::Detach() {
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, UINT_PTR idOrMenu, void* param) {
-    hookCreation();
+    // Each window manager has a hook of its own, and the one current now
+    // may be new.
+    user::setCreateHook(bindCreated);
     g_creating = this;
     HWND hwnd = ::CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent,
                                   reinterpret_cast<HMENU>(idOrMenu), nullptr, param);

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_SIZES_H
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,14 +123,14 @@ void reportNoFont() {
     std::fprintf(stderr, "No sans-serif font found; text will not be drawn.\n");
 }
 
-FontFace openStockFace(bool bold, int pixelSize = kStockPixelSize) {
-    FontFace face(bold ? kBoldPath : kRegularPath, pixelSize, bold);
+FontFace openStockFace(bool bold) {
+    FontFace face(bold ? kBoldPath : kRegularPath, kStockPixelSize, bold);
     if (face.loaded()) return face;
     // Whatever fontconfig finds may be of any format.
     FontFace::acceptEveryFormat();
     for (const char* family : {"Liberation Sans", "sans-serif"}) {
         if (auto path = matchFontFile(family, bold)) {
-            FontFace fallback(*path, pixelSize, bold);
+            FontFace fallback(*path, kStockPixelSize, bold);
             if (fallback.loaded()) return fallback;
         }
     }
@@ -172,45 +173,74 @@ void FontFace::acceptEveryFormat() {
     FT_Set_Default_Properties(library.get());
 }
 
+void FontFace::SizeDeleter::operator()(FT_SizeRec_* size) const {
+    FT_Done_Size(size);
+}
+
 FontFace::FontFace(const std::string& path, int pixelSize, bool bold)
-    : m_library(sharedLibrary()), m_pixelSize(pixelSize), m_bold(bold) {
-    if (m_library) open(path);
-    if (m_face)
-        takeMetricsFromFace();
-    else
-        takeMetricsFromPixelSize();
+    : m_opened(open(path)), m_pixelSize(pixelSize), m_bold(bold) {
+    if (m_opened) m_size = m_opened->face->size;
+    takeSize();
+}
+
+FontFace::FontFace(const FontFace& sameFace, int pixelSize)
+    : m_opened(sameFace.m_opened), m_pixelSize(pixelSize), m_bold(sameFace.m_bold) {
+    FT_Size size = nullptr;
+    if (m_opened && FT_New_Size(m_opened->face.get(), &size) == 0) {
+        m_ownSize.reset(size);
+        m_size = size;
+    }
+    takeSize();
 }
 
 FontFace::FontFace(FontFace&&) noexcept = default;
 FontFace& FontFace::operator=(FontFace&&) noexcept = default;
 FontFace::~FontFace() = default;
 
-void FontFace::open(const std::string& path) {
+std::shared_ptr<FontFace::OpenedFile> FontFace::open(const std::string& path) {
+    auto opened = std::make_shared<OpenedFile>();
+    opened->library = sharedLibrary();
+    if (!opened->library) return nullptr;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
-    if (fd < 0) return;
+    if (fd < 0) return nullptr;
     if (fstat(fd, &status) != 0) {
         close(fd);
-        return;
+        return nullptr;
     }
-    m_file = std::make_unique<FT_StreamRec_>();
-    m_file->size = static_cast<unsigned long>(status.st_size);
-    m_file->descriptor.value = fd;
-    m_file->read = readFontFile;
-    m_file->close = closeFontFile;
+    opened->file = std::make_unique<FT_StreamRec_>();
+    FT_Stream file = opened->file.get();
+    file->size = static_cast<unsigned long>(status.st_size);
+    file->descriptor.value = fd;
+    file->read = readFontFile;
+    file->close = closeFontFile;
     FT_Open_Args how{};
     how.flags = FT_OPEN_STREAM;
-    how.stream = m_file.get();
+    how.stream = file;
     // From here on FreeType closes the file, even when it cannot open a
     // face in it.
     FT_Face raw = nullptr;
-    if (FT_Open_Face(m_library.get(), &how, 0, &raw) != 0) return;
-    m_face.reset(raw);
-    if (FT_Set_Pixel_Sizes(raw, 0, static_cast<FT_UInt>(m_pixelSize)) != 0) m_face.reset();
+    if (FT_Open_Face(opened->library.get(), &how, 0, &raw) != 0) return nullptr;
+    opened->face.reset(raw);
+    return opened;
+}
+
+// Sets the pixel size on this face's size and takes the metrics from it; a
+// face that cannot be sized draws no ink, as one that could not be opened.
+void FontFace::takeSize() {
+    if (m_size && (FT_Activate_Size(m_size) != 0 ||
+                   FT_Set_Pixel_Sizes(m_opened->face.get(), 0, static_cast<FT_UInt>(m_pixelSize)) != 0)) {
+        m_size = nullptr;
+        m_ownSize.reset();
+    }
+    if (m_size)
+        takeMetricsFromFace();
+    else
+        takeMetricsFromPixelSize();
 }
 
 void FontFace::takeMetricsFromFace() {
-    const FT_Size_Metrics& metrics = m_face->size->metrics;
+    const FT_Size_Metrics& metrics = m_size->metrics;
     m_ascent = ceiledPixels(metrics.ascender);
     m_descent = ceiledPixels(-metrics.descender);
     m_maxCharWidth = roundedPixels(metrics.max_advance);
@@ -232,14 +262,15 @@ const Glyph& FontFace::glyph(char cp1252) {
 
 Glyph FontFace::render(char cp1252) const {
     Glyph glyph;
-    if (!m_face) {
+    if (!m_size) {
         glyph.advance = (m_pixelSize + 1) / 2;
         return glyph;
     }
-    const FT_UInt index =
-        FT_Get_Char_Index(m_face.get(), codepage::toUnicode(static_cast<unsigned char>(cp1252)));
-    if (FT_Load_Glyph(m_face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
-    FT_GlyphSlot slot = m_face->glyph;
+    FT_Face face = m_opened->face.get();
+    if (FT_Activate_Size(m_size) != 0) return glyph;
+    const FT_UInt index = FT_Get_Char_Index(face, codepage::toUnicode(static_cast<unsigned char>(cp1252)));
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
+    FT_GlyphSlot slot = face->glyph;
     if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
         return glyph;
     glyph.advance = roundedPixels(slot->advance.x);
@@ -270,7 +301,7 @@ FontFace& fontFor(int fontId, Scale scale) {
     const int pixelSize = scale.toScreen(kStockPixelSize);
     auto found = scaled.find({bold, pixelSize});
     if (found == scaled.end())
-        found = scaled.emplace(std::pair{bold, pixelSize}, openStockFace(bold, pixelSize)).first;
+        found = scaled.emplace(std::pair{bold, pixelSize}, FontFace(fontFor(fontId), pixelSize)).first;
     return found->second;
 }
 

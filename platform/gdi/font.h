@@ -16,6 +16,7 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 struct FT_StreamRec_;
 
 namespace gdi {
@@ -40,11 +41,15 @@ public:
     // no ink, so that a machine without the font shows windows without text
     // rather than failing.
     FontFace(const std::string& path, int pixelSize, bool bold);
+    // The same face at another pixel size. The two share the opened file,
+    // its tables and its glyph outlines; only what depends on the size (the
+    // scaled metrics and hinting state, the rendered glyphs) is this one's own.
+    FontFace(const FontFace& sameFace, int pixelSize);
     FontFace(FontFace&&) noexcept;
     FontFace& operator=(FontFace&&) noexcept;
     ~FontFace();
 
-    bool loaded() const { return m_face != nullptr; }
+    bool loaded() const { return m_size != nullptr; }
     int pixelSize() const { return m_pixelSize; }
     bool bold() const { return m_bold; }
 
@@ -72,20 +77,34 @@ private:
     struct FaceDeleter {
         void operator()(FT_FaceRec_* face) const;
     };
+    struct SizeDeleter {
+        void operator()(FT_SizeRec_* size) const;
+    };
     using LibraryHandle = std::shared_ptr<FT_LibraryRec_>;
     using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+    using SizeHandle = std::unique_ptr<FT_SizeRec_, SizeDeleter>;
+    // An opened font file, shared by the faces of every size made from it.
+    // Declared in the order they are needed, so that each outlives what is
+    // made from it: the library, the file the face reads, the face.
+    struct OpenedFile {
+        LibraryHandle library;
+        std::unique_ptr<FT_StreamRec_> file;
+        FaceHandle face;
+    };
 
     static LibraryHandle sharedLibrary();
-    void open(const std::string& path);
+    static std::shared_ptr<OpenedFile> open(const std::string& path);
+    void takeSize();
     void takeMetricsFromFace();
     void takeMetricsFromPixelSize();
     Glyph render(char cp1252) const;
 
-    // Declared in the order they are needed, so that each outlives what is
-    // made from it: the library, the file the face reads, the face.
-    LibraryHandle m_library;
-    std::unique_ptr<FT_StreamRec_> m_file;
-    FaceHandle m_face;
+    std::shared_ptr<OpenedFile> m_opened;
+    // The face's own first size for the face opened from a path, one of
+    // this face's own otherwise; FreeType scales and hints with whichever
+    // is active, so each face makes its own active before it loads a glyph.
+    FT_SizeRec_* m_size = nullptr;
+    SizeHandle m_ownSize;
     int m_pixelSize;
     bool m_bold;
     int m_ascent = 0;

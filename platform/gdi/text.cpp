@@ -33,6 +33,14 @@ std::string_view textOf(LPCSTR text, int length) {
     return length < 0 ? std::string_view(text) : std::string_view(text, static_cast<size_t>(length));
 }
 
+bool isBreakSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
+int floorDiv(int a, int b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
+
 // Copies the ink of one glyph in one colour, clipped to the device context;
 // the pen and the baseline are in bitmap pixels.
 void drawGlyph(DeviceContext& dc, const Glyph& glyph, int penX, int baselineY, uint32_t pixel) {
@@ -89,11 +97,45 @@ private:
     int m_tabWidth;
 };
 
+// Where the glyphs of one word go on the screen, given their advances in the
+// face at the screen's scale and the word's mapped logical edges: pens[i] is
+// where glyph i starts, pens[n] is the right edge. Each glyph keeps its own
+// advance and the difference to the mapped width is shared out over the gaps
+// as evenly as whole pixels allow: every gap grows or shrinks by the same
+// amount within one pixel, so the word is as evenly spaced as the face's own
+// rendering at that size. Centring each glyph in its mapped logical cell
+// would not do: a logical advance is rounded at 96 dpi and the scaled one at
+// the screen's size, so their difference goes up and down by a pixel from
+// letter to letter. At scale 1 the advances add up to the word's width and
+// nothing moves.
+void placeGlyphs(const std::vector<int>& advances, int left, int right, std::vector<int>& pens) {
+    const int count = static_cast<int>(advances.size());
+    int natural = 0;
+    for (int advance : advances) natural += advance;
+    const int spare = right - left - natural;
+    pens.resize(advances.size() + 1);
+    int pen = left;
+    for (int i = 0; i <= count; ++i) {
+        pens[static_cast<size_t>(i)] = pen + floorDiv(2 * spare * i + count, 2 * count);
+        if (i < count) pen += advances[static_cast<size_t>(i)];
+    }
+}
+
+// The end of the word that starts at `start`: a run of characters up to the
+// next space or tab, or that space or tab alone. Each word starts and ends
+// where the logical layout says, so a caret or a selection edge measured in
+// logical pixels stays between the same characters, and a long line does not
+// drift from its layout; the spaces take up what is left.
+size_t wordEnd(std::string_view text, size_t start) {
+    if (isBreakSpace(text[start])) return start + 1;
+    size_t end = start;
+    while (end < text.size() && !isBreakSpace(text[end])) ++end;
+    return end;
+}
+
 // Draws one line with its top-left corner at (x, y): the cell filled with
-// the background colour in OPAQUE mode, then the glyphs and underlines. Every
-// glyph starts where the logical layout puts it, drawn from the face at the
-// device context's scale: the text is sharp, and carets and selections
-// measured in logical pixels still fall between the same characters.
+// the background colour in OPAQUE mode, then the glyphs and underlines, drawn
+// from the face at the device context's scale, word by word.
 void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& line) {
     FontFace& face = ruler.face();
     FontFace& ink = fontFor(selectedFontId(dc), dc.state.scale);
@@ -102,24 +144,28 @@ void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& l
     const uint32_t pixel = toPixel(dc.state.textColor);
     const int baseline = y + face.ascent();
     const int bitmapBaseline = toBitmapY(dc.state, baseline);
+    const int underlineTop = toBitmapY(dc.state, baseline + 1);
+    std::vector<int> advances, pens;
     int penX = 0;
-    for (size_t i = 0; i < line.text.size(); ++i) {
-        const char c = line.text[i];
-        const int next = ruler.step(penX, c);
-        const int cellLeft = toBitmapX(dc.state, x + penX), cellRight = toBitmapX(dc.state, x + next);
-        if (!ruler.expands(c)) {
-            // The scaled glyph's own advance seldom equals its logical cell
-            // mapped; centred in the cell, the difference is shared by both
-            // sides instead of gathering as a gap after the glyph.
-            const Glyph& glyph = ink.glyph(c);
-            drawGlyph(dc, glyph, cellLeft + (cellRight - cellLeft - glyph.advance) / 2, bitmapBaseline,
-                      pixel);
+    for (size_t start = 0; start < line.text.size();) {
+        const size_t end = wordEnd(line.text, start);
+        int wordRight = penX;
+        advances.clear();
+        for (size_t i = start; i < end; ++i) {
+            wordRight = ruler.step(wordRight, line.text[i]);
+            advances.push_back(ruler.expands(line.text[i]) ? 0 : ink.advance(line.text[i]));
         }
-        if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end()) {
-            const int top = toBitmapY(dc.state, baseline + 1);
-            fillBitmap(dc, {cellLeft, top, cellRight, top + dc.state.scale.lineWidth()}, dc.state.textColor);
+        placeGlyphs(advances, toBitmapX(dc.state, x + penX), toBitmapX(dc.state, x + wordRight), pens);
+        for (size_t i = start; i < end; ++i) {
+            const int pen = pens[i - start], next = pens[i - start + 1];
+            if (!ruler.expands(line.text[i]))
+                drawGlyph(dc, ink.glyph(line.text[i]), pen, bitmapBaseline, pixel);
+            if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end())
+                fillBitmap(dc, {pen, underlineTop, next, underlineTop + dc.state.scale.lineWidth()},
+                           dc.state.textColor);
         }
-        penX = next;
+        penX = wordRight;
+        start = end;
     }
 }
 
@@ -155,10 +201,6 @@ std::vector<std::string_view> splitParagraphs(std::string_view text) {
     }
     if (start < text.size() || paragraphs.empty()) paragraphs.push_back(text.substr(start));
     return paragraphs;
-}
-
-bool isBreakSpace(char c) {
-    return c == ' ' || c == '\t';
 }
 
 // The end of the longest run of whole words from `start` that fits in

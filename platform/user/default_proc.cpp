@@ -1,5 +1,5 @@
 // What every window does with the messages its own procedure leaves alone.
-#include "platform/user/window_manager.h"
+#include "platform/user/internal/window_manager_state.h"
 
 using user::wm;
 
@@ -11,13 +11,13 @@ HWND rootOf(HWND hwnd) {
 }
 
 void eraseBackground(HWND hwnd, HDC dc) {
-    user::Window* w = wm().find(hwnd);
-    HBRUSH brush = w->windowClass->background;
+    const user::Window& w = wm().get(hwnd);
+    HBRUSH brush = w.windowClass->background;
     if (!brush) return;
     // A class may name a system colour as its background by index + 1.
     const auto index = reinterpret_cast<uintptr_t>(brush);
     if (index > 0 && index <= COLOR_3DLIGHT + 1) brush = GetSysColorBrush(static_cast<int>(index) - 1);
-    RECT client = wm().clientRect(*w);
+    RECT client = wm().clientRect(w);
     FillRect(dc, &client, brush);
 }
 

@@ -4,7 +4,7 @@
 // message is delivered to the focused control as usual.
 #include <algorithm>
 
-#include "platform/user/window_manager.h"
+#include "platform/user/internal/window_manager_state.h"
 
 using user::wm;
 
@@ -43,7 +43,7 @@ HWND stepAround(const std::vector<HWND>& items, HWND from, bool previous, Accept
 }
 
 bool hasStyle(HWND hwnd, DWORD style) {
-    return wm().find(hwnd)->style & style;
+    return wm().get(hwnd).style & style;
 }
 
 LRESULT dialogCode(const MSG& msg) {

@@ -1,6 +1,6 @@
 // Keyboard focus and mouse capture.
+#include "platform/user/internal/window_manager_state.h"
 #include "platform/user/popup.h"
-#include "platform/user/window_manager.h"
 
 using user::wm;
 

@@ -6,9 +6,9 @@
 #include "platform/gdi/codepage.h"
 #include "platform/user/accessible.h"
 #include "platform/user/calendar.h"
+#include "platform/user/internal/window_manager_state.h"
 #include "platform/user/popup.h"
 #include "platform/user/screen_scale.h"
-#include "platform/user/window_manager.h"
 
 namespace user {
 namespace {
@@ -22,7 +22,7 @@ void freeGraveyardWhenIdle() {
 MSG makeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& m = wm();
     MSG msg{hwnd, message, wParam, lParam, 0, m.m_cursor};
-    if (m.hasDisplay()) msg.time = static_cast<DWORD>(m.display().now());
+    msg.time = static_cast<DWORD>(m.display().now());
     return msg;
 }
 
@@ -37,8 +37,7 @@ bool matches(const MSG& msg, HWND hwnd, UINT first, UINT last) {
 // their parent; windows that answer HTTRANSPARENT let it through.
 HWND childFromPoint(HWND hwnd, POINT screen) {
     auto& m = wm();
-    Window* w = m.find(hwnd);
-    for (HWND child : std::vector<HWND>(w->children)) {
+    for (HWND child : std::vector<HWND>(m.get(hwnd).children)) {
         Window* c = m.find(child);
         if (!c || !(c->style & WS_VISIBLE)) continue;
         RECT r = m.visibleScreenRect(*c);
@@ -308,7 +307,7 @@ bool takeMessage(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         if (remove) m.m_quitPending = false;
         return true;
     }
-    while (m.hasDisplay() && !m.display().ended()) {
+    while (!m.display().ended()) {
         if (take(m.m_input)) return true;
         auto event = m.display().waitEvent(0);
         if (!event) break;
@@ -325,8 +324,8 @@ bool takeMessage(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         }
     }
     m.presentPending();
-    if (m.hasDisplay()) blinkCaretIfDue();
-    if ((!first || (first <= WM_TIMER && last >= WM_TIMER)) && m.hasDisplay()) return takeDueTimer(out, hwnd);
+    blinkCaretIfDue();
+    if (!first || (first <= WM_TIMER && last >= WM_TIMER)) return takeDueTimer(out, hwnd);
     return false;
 }
 
@@ -339,19 +338,6 @@ void waitForInput() {
     if (!m.m_posted.empty()) return;
     auto event = m.display().waitEvent(nextTimerDelay());
     if (event) translateEvent(*event);
-}
-
-void notifyParent(HWND control, WORD code) {
-    HWND parent = GetParent(control);
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
-                 reinterpret_cast<LPARAM>(control));
-}
-
-LRESULT notifyParent(HWND control, NMHDR& header, UINT code) {
-    header.hwndFrom = control;
-    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
-    header.code = code;
-    return SendMessageA(GetParent(control), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
 }
 
 }  // namespace user
@@ -396,7 +382,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     user::freeGraveyardWhenIdle();
     for (;;) {
         if (user::takeMessage(*msg, hwnd, first, last, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-        if (!m.hasDisplay() || m.display().ended()) {
+        if (m.display().ended()) {
             // Nothing can ever arrive again: end the loop as a quit would.
             *msg = user::makeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(m.m_quitCode), 0);
             return FALSE;
@@ -461,7 +447,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 DWORD GetTickCount() {
-    return wm().hasDisplay() ? static_cast<DWORD>(wm().display().now()) : 0;
+    return static_cast<DWORD>(wm().display().now());
 }
 
 UINT GetDoubleClickTime() {
@@ -495,7 +481,7 @@ BOOL MessageBeep(UINT) {
 void GetLocalTime(SYSTEMTIME* time) {
     if (!time) return;
     int year = 1970, month = 1, day = 1;
-    if (wm().hasDisplay()) wm().display().today(year, month, day);
+    wm().display().today(year, month, day);
     *time = {};
     time->wYear = static_cast<WORD>(year);
     time->wMonth = static_cast<WORD>(month);
@@ -504,7 +490,7 @@ void GetLocalTime(SYSTEMTIME* time) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    if (format != CF_TEXT || !wm().hasDisplay()) return FALSE;
+    if (format != CF_TEXT) return FALSE;
     // Whether there is text at all; none of it needs to be read.
     return wm().display().readClipboard(0).has_value();
 }

@@ -8,11 +8,10 @@
 // WM_PAINT too. After the queue has painted everything, only the changed
 // areas are presented.
 #include <algorithm>
-#include <unordered_map>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/internal/window_manager_state.h"
 #include "platform/user/screen_scale.h"
-#include "platform/user/window_manager.h"
 
 namespace user {
 namespace {
@@ -94,16 +93,11 @@ void invalidateLater(HWND hwnd, const RECT& screenArea) {
     for (HWND top : wm().m_topLevel) invalidateAfter(walk, top);
 }
 
-std::unordered_map<gdi::DeviceContext*, std::unique_ptr<gdi::DeviceContext>>& liveDCs() {
-    static std::unordered_map<gdi::DeviceContext*, std::unique_ptr<gdi::DeviceContext>> dcs;
-    return dcs;
-}
-
 void invertCaretPixels() {
     auto& m = wm();
     auto& caret = m.m_caret;
     Window* w = m.find(caret.hwnd);
-    if (!w || !m.isVisible(*w) || !m.hasDisplay()) return;
+    if (!w || !m.isVisible(*w)) return;
     POINT origin = m.clientOrigin(*w);
     RECT area{origin.x + caret.x, origin.y + caret.y, origin.x + caret.x + caret.width,
               origin.y + caret.y + caret.height};
@@ -134,7 +128,7 @@ void paintTree(HWND hwnd) {
 }  // namespace
 
 gdi::Scale screenScale() {
-    return wm().hasDisplay() ? gdi::Scale::fromFactor(wm().display().scale()) : gdi::Scale();
+    return g_current ? gdi::Scale::fromFactor(wm().display().scale()) : gdi::Scale();
 }
 
 display::Rect toFramebuffer(const RECT& screen) {
@@ -146,7 +140,7 @@ display::Rect toFramebuffer(const RECT& screen) {
 void takeNewScale() {
     auto& m = wm();
     Window* main = m.find(m.mainWindow());
-    if (!main || !m.hasDisplay()) return;
+    if (!main) return;
     m.hideCaretPixels();
     const RECT client = m.clientRect(*main);
     const gdi::Scale scale = screenScale();
@@ -155,7 +149,7 @@ void takeNewScale() {
     m.invalidateFrame(m.mainWindow());
 }
 
-void WindowManager::invalidate(HWND hwnd, const RECT* clientArea, bool erase) {
+void WindowManagerState::invalidate(HWND hwnd, const RECT* clientArea, bool erase) {
     Window* w = find(hwnd);
     if (!w || !isVisible(*w)) return;
     RECT area = clientRect(*w);
@@ -165,22 +159,22 @@ void WindowManager::invalidate(HWND hwnd, const RECT* clientArea, bool erase) {
     w->eraseNeeded = w->eraseNeeded || erase;
 }
 
-void WindowManager::invalidateFrame(HWND hwnd) {
+void WindowManagerState::invalidateFrame(HWND hwnd) {
     Window* w = find(hwnd);
     if (w && isVisible(*w) && hasFrame(*w)) w->frameNeeded = true;
 }
 
-void WindowManager::paintNow(HWND hwnd) {
+void WindowManagerState::paintNow(HWND hwnd) {
     paintTree(hwnd);
     presentPending();
 }
 
-void WindowManager::addPresented(const RECT& screenArea) {
+void WindowManagerState::addPresented(const RECT& screenArea) {
     if (!IsRectEmpty(&screenArea)) m_presented.push_back(screenArea);
 }
 
 // Overlapping areas are merged so the display copies each pixel once.
-void WindowManager::presentPending() {
+void WindowManagerState::presentPending() {
     if (m_presented.empty() || !m_display) return;
     std::vector<RECT> merged;
     for (RECT r : m_presented) {
@@ -209,13 +203,13 @@ void WindowManager::presentPending() {
     if (!changed.empty()) m_display->present(changed);
 }
 
-void WindowManager::hideCaretPixels() {
+void WindowManagerState::hideCaretPixels() {
     if (!m_caret.drawn) return;
     m_caret.drawn = false;
     invertCaretPixels();
 }
 
-void WindowManager::showCaretPixels() {
+void WindowManagerState::showCaretPixels() {
     if (m_caret.drawn || !m_caret.hwnd || m_caret.hideCount > 0 || !m_caret.blinkOn) return;
     m_caret.drawn = true;
     invertCaretPixels();
@@ -236,14 +230,21 @@ void validateUnpainted(HWND hwnd) {
 
 HWND nextWindowToPaint() {
     for (HWND hwnd : paintOrder())
-        if (needsPaint(*wm().find(hwnd))) return hwnd;
+        if (needsPaint(wm().get(hwnd))) return hwnd;
     return nullptr;
+}
+
+void paintInvalidWindows() {
+    while (HWND hwnd = nextWindowToPaint()) {
+        SendMessageA(hwnd, WM_PAINT, 0, 0);
+        validateUnpainted(hwnd);
+    }
 }
 
 HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip) {
     auto& m = wm();
     static display::Bitmap nowhere;
-    const bool drawable = m.hasDisplay() && m.isVisible(w);
+    const bool drawable = m.isVisible(w);
     display::Bitmap& target = drawable ? m.display().framebuffer() : nowhere;
     RECT screen = m.screenRect(w);
     POINT origin = wholeWindow ? POINT{screen.left, screen.top} : m.clientOrigin(w);
@@ -254,20 +255,21 @@ HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip) {
     auto dc = gdi::makeDeviceContext(target, origin.x - fb.x, origin.y - fb.y,
                                      drawable ? toFramebuffer(clip) : display::Rect{}, screenScale());
     HDC handle = gdi::toHandle(dc.get());
-    liveDCs().emplace(dc.get(), std::move(dc));
+    m.m_liveDCs.emplace(dc.get(), std::move(dc));
     return handle;
 }
 
 void releaseWindowDC(HDC handle) {
-    auto found = liveDCs().find(gdi::fromHandle(handle));
-    if (found == liveDCs().end()) return;
+    auto& live = wm().m_liveDCs;
+    auto found = live.find(gdi::fromHandle(handle));
+    if (found == live.end()) return;
     const auto& clip = found->second->state.clip;
     if (!clip.empty()) {
         POINT fb = wm().framebufferOrigin();
         const display::Rect area = found->second->state.scale.coverInLogical(clip);
         wm().addPresented(RECT{area.left + fb.x, area.top + fb.y, area.right + fb.x, area.bottom + fb.y});
     }
-    liveDCs().erase(found);
+    live.erase(found);
 }
 
 void drawDefaultFrame(HWND hwnd, HDC dc) {
@@ -402,7 +404,7 @@ void restartBlink() {
     auto& m = wm();
     auto& caret = m.m_caret;
     caret.blinkOn = true;
-    caret.nextBlink = m.hasDisplay() ? m.display().now() + user::kCaretBlinkTime : 0;
+    caret.nextBlink = m.display().now() + user::kCaretBlinkTime;
     m.showCaretPixels();
 }
 

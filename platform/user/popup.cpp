@@ -1,6 +1,6 @@
 #include "platform/user/popup.h"
 
-#include "platform/user/window_manager.h"
+#include "platform/user/internal/window_manager_state.h"
 
 namespace user {
 namespace {

@@ -10,7 +10,7 @@
 
 namespace user {
 
-// The display's scale, 1 without a display.
+// The display's scale, 1 while no window manager is current.
 gdi::Scale screenScale();
 
 // A rectangle in logical screen coordinates, in framebuffer pixels.

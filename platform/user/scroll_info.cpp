@@ -2,9 +2,8 @@
 // own and is asked through its messages; the standard scroll bars of a
 // window are kept here and drawn by that window with its frame.
 #include <algorithm>
-#include <cstdint>
 
-#include "platform/user/window_manager.h"
+#include "platform/user/internal/window_manager_state.h"
 
 using user::wm;
 
@@ -17,11 +16,6 @@ SCROLLINFO* standardBar(HWND hwnd, int bar) {
 }
 
 }  // namespace
-
-int user::lastScrollPosition(const SCROLLINFO& info) {
-    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
-    return static_cast<int>(std::max<int64_t>(info.nMin, last));
-}
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (!info) return 0;

@@ -1,219 +1,82 @@
 // The window manager behind HWND: window classes, the window tree, the
 // message queue, input routing, invalidation and painting, timers and the
-// caret. There is one window manager per process, over one display.
+// caret, over one display. Whoever runs the window system (the program's
+// entry, the script driver, a test or a benchmark) owns one and makes it
+// current with a Context: the window-system calls of platform/winapi.h take
+// no context of their own, so they act on the current window manager.
+//
+//     display::HeadlessDisplay display;
+//     user::WindowManager windowManager(display);
+//     user::Context current(windowManager);
+//
+// What the window manager keeps stays inside platform/user; controls reach
+// it through the calls of winapi.h and control_support.h, tests read it
+// through the queries below.
 #pragma once
 
-#include <deque>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/display/display.h"
 #include "platform/winapi.h"
+
+namespace display {
+class Display;
+}
 
 namespace user {
 
-// Per-window state of a control, owned by its window and freed with it.
-struct ControlData {
-    virtual ~ControlData() = default;
-};
-
-struct WindowClass {
-    std::string name;
-    UINT style = 0;
-    WNDPROC proc = nullptr;
-    HBRUSH background = nullptr;
-    int extraBytes = 0;
-};
-
-struct Window {
-    HWND handle = nullptr;
-    const WindowClass* windowClass = nullptr;
-    WNDPROC proc = nullptr;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    UINT_PTR id = 0;
-    HWND parent = nullptr;       // children only
-    HWND owner = nullptr;        // owned pop-ups only
-    std::vector<HWND> children;  // creation order: the first is on top
-    RECT rect{};                 // in the parent's client coordinates; screen for top-level windows
-    std::string text;            // Windows-1252
-    LONG_PTR userData = 0;
-    std::vector<LONG_PTR> extra;
-    std::unique_ptr<ControlData> data;
-    RECT invalid{};  // client coordinates
-    bool eraseNeeded = false;
-    bool frameNeeded = false;  // the non-client part must be drawn again
-    bool destroying = false;
-    // The standard scroll bars of WS_HSCROLL and WS_VSCROLL, indexed by
-    // SB_HORZ and SB_VERT. The window that has them draws them.
-    SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0},
-                            {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
-};
-
-struct Timer {
-    HWND hwnd;
-    UINT_PTR id;
-    UINT interval;
-    int64_t due;
-    TIMERPROC proc;
-};
+class WindowManagerState;
 
 class WindowManager {
 public:
-    static WindowManager& instance();
-
-    // Binds the window manager to a display. Tests call it again to start over
-    // with a fresh, empty window system.
-    void attach(display::Display& display);
-    display::Display& display() { return *m_display; }
-    bool hasDisplay() const { return m_display != nullptr; }
-
-    Window* find(HWND hwnd) const;
-    HWND mainWindow() const { return m_main; }
-    std::vector<HWND> topLevelWindows() const { return m_topLevel; }
-
-    // Called for every new window before it receives its first message, so the
-    // class framework can bind its object to the handle.
-    using CreateHook = std::function<void(HWND)>;
-    void setCreateHook(CreateHook hook) { m_createHook = std::move(hook); }
+    explicit WindowManager(display::Display& display);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
 
     // Whether the program ever asked to quit, even after the loop took it.
-    bool quitPosted() const { return m_quitPosted; }
-    int quitCode() const { return m_quitCode; }
+    bool quitPosted() const;
+    int quitCode() const;
 
-    // Geometry.
-    RECT clientRect(const Window& w) const;         // (0, 0, width, height)
-    RECT frameInsets(const Window& w) const;        // non-client widths on each side
-    POINT clientOrigin(const Window& w) const;      // screen position of client (0, 0)
-    RECT screenRect(const Window& w) const;         // whole window on screen
-    RECT visibleScreenRect(const Window& w) const;  // clipped by ancestors' client areas
-    bool isVisible(const Window& w) const;          // it and all ancestors visible
-    POINT framebufferOrigin() const;                // screen position of framebuffer (0, 0)
-
-    // Painting.
-    void invalidate(HWND hwnd, const RECT* clientArea, bool erase);
-    void invalidateFrame(HWND hwnd);
-    void paintNow(HWND hwnd);  // synchronous paint of a window and its children
-    void addPresented(const RECT& screenArea);
-    void presentPending();
-
-    // Caret, drawn by inverting pixels of the framebuffer.
-    void hideCaretPixels();
-    void showCaretPixels();
-
-    // Internals shared between the window manager's files.
-    std::unordered_map<HWND, std::unique_ptr<Window>> m_windows;
-    std::map<std::string, WindowClass> m_classes;  // names in upper case
-    std::vector<HWND> m_topLevel;                  // bottom first
-    std::vector<std::unique_ptr<Window>> m_graveyard;
-    std::deque<MSG> m_posted;
-    std::deque<MSG> m_input;
-    std::vector<Timer> m_timers;
-    std::vector<RECT> m_presented;  // screen coordinates
-    display::Display* m_display = nullptr;
-    CreateHook m_createHook;
-    HWND m_main = nullptr;
-    HWND m_focus = nullptr;
-    HWND m_capture = nullptr;
-    // The open pop-up and what gives it up (popup.h).
-    struct Popup {
-        HWND popup = nullptr;
-        HWND owner = nullptr;
-        std::function<void()> cancel;
-    } m_popup;
-    HWND m_lastHover = nullptr;
-    uintptr_t m_nextHandle = 0x100;
-    int m_sendDepth = 0;
-    bool m_quitPosted = false;
-    bool m_quitPending = false;  // not yet taken from the queue
-    int m_quitCode = 0;
-    unsigned m_modifiers = 0;
-    unsigned m_buttons = 0;  // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
-    std::vector<bool> m_keysDown = std::vector<bool>(256, false);
-    POINT m_cursor{0, 0};  // screen
-    struct Click {
-        HWND hwnd = nullptr;
-        UINT message = 0;
-        int64_t time = -100000;
-        POINT at{0, 0};
-    } m_lastClick;
-    struct Caret {
-        HWND hwnd = nullptr;
-        int x = 0, y = 0, width = 0, height = 0;
-        int hideCount = 1;
-        bool blinkOn = false;
-        bool drawn = false;
-        int64_t nextBlink = 0;
-    } m_caret;
+    // Read-only queries for tests and tools.
+    HWND mainWindow() const;
+    std::vector<HWND> topLevelWindows() const;  // bottom first
+    size_t windowCount() const;                 // windows alive
+    size_t timerCount() const;
+    // When the earliest timer falls due, in the display's milliseconds.
+    std::optional<int64_t> nextTimerDue() const;
 
 private:
-    void reset();
+    friend class Context;
+    std::unique_ptr<WindowManagerState> m_state;
 };
 
-inline WindowManager& wm() {
-    return WindowManager::instance();
-}
+// Makes a window manager current for as long as the context lives; the one
+// current before is current again afterwards, so contexts nest.
+class Context {
+public:
+    explicit Context(WindowManager& windowManager);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
 
-// The state of a control, created at WM_NCCREATE and freed with the window.
-template <class T>
-T* controlData(HWND hwnd) {
-    Window* w = wm().find(hwnd);
-    return w ? static_cast<T*>(w->data.get()) : nullptr;
-}
-template <class T>
-T* createControlData(HWND hwnd) {
-    Window* w = wm().find(hwnd);
-    if (!w) return nullptr;
-    w->data = std::make_unique<T>();
-    return static_cast<T*>(w->data.get());
-}
+private:
+    WindowManagerState* m_previous;
+};
 
-// Sends WM_COMMAND with a notification code to a control's parent.
-void notifyParent(HWND control, WORD code);
-// Sends WM_NOTIFY with the header filled in to a control's parent.
-LRESULT notifyParent(HWND control, NMHDR& header, UINT code);
+// Called for every new window of the current window manager before it
+// receives its first message, so the class framework can bind its object to
+// the handle.
+using CreateHook = std::function<void(HWND)>;
+void setCreateHook(CreateHook hook);
 
-// Turns one event of the display into queued messages.
-void translateEvent(const display::Event& event);
-// Waits for the display until input arrives or the next timer is due.
-void waitForInput();
-
-// Handles a window's request to be drawn in a device context over the
-// framebuffer: origin at its client (or window) top-left, clipped to what is
-// visible of it and to the given screen area.
-HDC makeWindowDC(const Window& w, bool wholeWindow, const RECT* screenClip);
-void releaseWindowDC(HDC dc);
-
-// The default text handling of every window.
-LRESULT defaultSetText(Window& w, LPCSTR text);
-// Copies text into a caller's buffer of maxCount bytes as WM_GETTEXT does:
-// cut to fit, always terminated. Returns the bytes copied.
-LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer);
-
-// The last position a scroll bar can stand at: the maximum less all but one
-// of a page, never below the minimum, even for a range given upside down.
-int lastScrollPosition(const SCROLLINFO& info);
-
-// Whether a window still has a frame or client area to draw.
-bool needsPaint(const Window& w);
-// Called after a window had its WM_PAINT: whatever it left invalid counts as
-// painted.
-void validateUnpainted(HWND hwnd);
-// The next window in painting order that needs paint; nothing when all is
-// drawn.
-HWND nextWindowToPaint();
-
-// Paints the non-client border of a window (WS_BORDER, WS_EX_CLIENTEDGE).
-void drawDefaultFrame(HWND hwnd, HDC windowDc);
+// For tools that check painting: paints every window that has something to
+// paint, in the order and the way the message loop does, and nothing else
+// the loop would do on the way (no input, caret blink or timer).
+void paintInvalidWindows();
 
 }  // namespace user
-
-// Window DC: origin at the window's top-left, so non-client parts can be drawn.
-HDC GetWindowDC(HWND hwnd);
-constexpr UINT WM_NCPAINT = 0x0085;

@@ -1,12 +1,11 @@
 // Window classes and the window tree: creation, destruction, geometry,
 // visibility, enabling and window text.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/internal/window_manager_state.h"
 #include "platform/user/popup.h"
 #include "platform/user/screen_scale.h"
-#include "platform/user/window_manager.h"
 
 namespace user {
 namespace {
@@ -31,7 +30,7 @@ bool isTopLevel(const Window& w) {
 }
 
 void syncDisplayTitle(const Window& w) {
-    if (w.handle == wm().mainWindow() && wm().hasDisplay()) wm().display().setTitle(codepage::toUtf8(w.text));
+    if (w.handle == wm().mainWindow()) wm().display().setTitle(codepage::toUtf8(w.text));
 }
 
 // What a window leaves uncovered, when it goes away, hides, moves or shrinks,
@@ -86,7 +85,7 @@ void destroyTree(HWND hwnd) {
     }
     if (m.m_main == hwnd) {
         m.m_main = nullptr;
-        if (m.hasDisplay()) m.display().setShowState(display::ShowState::Hidden);
+        m.display().setShowState(display::ShowState::Hidden);
     }
     // The object lives on until the message that destroyed it has returned,
     // so a window procedure may still touch its state after DestroyWindow.
@@ -100,42 +99,12 @@ HWND allocateHandle() {
 
 }  // namespace
 
-WindowManager& WindowManager::instance() {
-    static WindowManager manager;
-    return manager;
-}
-
-void WindowManager::attach(display::Display& display) {
-    reset();
-    m_display = &display;
-}
-
-void WindowManager::reset() {
-    m_windows.clear();
-    m_topLevel.clear();
-    m_graveyard.clear();
-    m_posted.clear();
-    m_input.clear();
-    m_timers.clear();
-    m_presented.clear();
-    m_main = m_focus = m_capture = m_lastHover = nullptr;
-    m_sendDepth = 0;
-    m_quitPosted = false;
-    m_quitPending = false;
-    m_quitCode = 0;
-    m_modifiers = m_buttons = 0;
-    std::fill(m_keysDown.begin(), m_keysDown.end(), false);
-    m_lastClick = {};
-    m_caret = {};
-    m_popup = {};
-}
-
-Window* WindowManager::find(HWND hwnd) const {
+Window* WindowManagerState::find(HWND hwnd) const {
     auto found = m_windows.find(hwnd);
     return found == m_windows.end() ? nullptr : found->second.get();
 }
 
-RECT WindowManager::frameInsets(const Window& w) const {
+RECT WindowManagerState::frameInsets(const Window& w) const {
     RECT insets{0, 0, 0, 0};
     auto all = [&](int n) {
         insets.left += n;
@@ -160,14 +129,14 @@ RECT WindowManager::frameInsets(const Window& w) const {
     return insets;
 }
 
-RECT WindowManager::clientRect(const Window& w) const {
+RECT WindowManagerState::clientRect(const Window& w) const {
     RECT insets = frameInsets(w);
     int width = std::max<LONG>(0, w.rect.right - w.rect.left - insets.left - insets.right);
     int height = std::max<LONG>(0, w.rect.bottom - w.rect.top - insets.top - insets.bottom);
     return {0, 0, width, height};
 }
 
-RECT WindowManager::screenRect(const Window& w) const {
+RECT WindowManagerState::screenRect(const Window& w) const {
     RECT r = w.rect;
     if (w.parent) {
         if (Window* parent = find(w.parent)) {
@@ -178,13 +147,13 @@ RECT WindowManager::screenRect(const Window& w) const {
     return r;
 }
 
-POINT WindowManager::clientOrigin(const Window& w) const {
+POINT WindowManagerState::clientOrigin(const Window& w) const {
     RECT r = screenRect(w);
     RECT insets = frameInsets(w);
     return {r.left + insets.left, r.top + insets.top};
 }
 
-RECT WindowManager::visibleScreenRect(const Window& w) const {
+RECT WindowManagerState::visibleScreenRect(const Window& w) const {
     RECT r = screenRect(w);
     for (HWND p = w.parent; p;) {
         Window* parent = find(p);
@@ -198,13 +167,13 @@ RECT WindowManager::visibleScreenRect(const Window& w) const {
     return r;
 }
 
-bool WindowManager::isVisible(const Window& w) const {
+bool WindowManagerState::isVisible(const Window& w) const {
     for (const Window* p = &w; p; p = p->parent ? find(p->parent) : nullptr)
         if (!(p->style & WS_VISIBLE)) return false;
     return true;
 }
 
-POINT WindowManager::framebufferOrigin() const {
+POINT WindowManagerState::framebufferOrigin() const {
     Window* main = find(m_main);
     return main ? clientOrigin(*main) : POINT{0, 0};
 }
@@ -269,14 +238,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         m.m_topLevel.push_back(hwnd);
         if (!m.m_main && !(style & WS_POPUP)) {
             m.m_main = hwnd;
-            if (m.hasDisplay()) {
-                RECT client = m.clientRect(w);
-                POINT origin = m.clientOrigin(w);
-                const gdi::Scale scale = user::screenScale();
-                m.display().createWindow({codepage::toUtf8(w.text), scale.toScreen(origin.x),
-                                          scale.toScreen(origin.y), scale.toScreen(client.right),
-                                          scale.toScreen(client.bottom)});
-            }
+            RECT client = m.clientRect(w);
+            POINT origin = m.clientOrigin(w);
+            const gdi::Scale scale = user::screenScale();
+            m.display().createWindow({codepage::toUtf8(w.text), scale.toScreen(origin.x),
+                                      scale.toScreen(origin.y), scale.toScreen(client.right),
+                                      scale.toScreen(client.bottom)});
         }
     }
     if (m.m_createHook) m.m_createHook(hwnd);
@@ -290,7 +257,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     if (!m.find(hwnd)) return nullptr;
-    RECT client = m.clientRect(*m.find(hwnd));
+    RECT client = m.clientRect(m.get(hwnd));
     SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return m.find(hwnd) ? hwnd : nullptr;
@@ -322,21 +289,12 @@ int GetWindowTextLengthA(HWND hwnd) {
 
 namespace user {
 
-// The default text handling of every window, shared with controls that keep
-// their text elsewhere.
+// The default text handling of every window.
 LRESULT defaultSetText(Window& w, LPCSTR text) {
     w.text = text ? text : "";
     syncDisplayTitle(w);
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, w.handle, OBJID_WINDOW, CHILDID_SELF);
     return TRUE;
-}
-
-LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer) {
-    if (!buffer || maxCount == 0) return 0;
-    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<LRESULT>(n);
 }
 
 void showMainOnDisplay(int command) {
@@ -357,7 +315,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (!w) return FALSE;
     const bool wasVisible = w->style & WS_VISIBLE;
     const bool show = command != SW_HIDE;
-    if (hwnd == m.mainWindow() && m.hasDisplay()) user::showMainOnDisplay(command);
+    if (hwnd == m.mainWindow()) user::showMainOnDisplay(command);
     if (show == wasVisible) return wasVisible;
     SendMessageA(hwnd, WM_SHOWWINDOW, show, 0);
     if ((w = m.find(hwnd)) == nullptr) return wasVisible;
@@ -416,7 +374,7 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     if (!w) return nullptr;
     if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
     if (relation == GW_OWNER) return w->owner;
-    const std::vector<HWND>& siblings = w->parent ? m.find(w->parent)->children : m.m_topLevel;
+    const std::vector<HWND>& siblings = w->parent ? m.get(w->parent).children : m.m_topLevel;
     auto at = std::find(siblings.begin(), siblings.end(), hwnd);
     switch (relation) {
         case GW_HWNDFIRST:
@@ -436,7 +394,7 @@ HWND GetDlgItem(HWND dialog, int id) {
     Window* w = wm().find(dialog);
     if (!w) return nullptr;
     for (HWND child : w->children)
-        if (wm().find(child)->id == static_cast<UINT_PTR>(static_cast<WORD>(id))) return child;
+        if (wm().get(child).id == static_cast<UINT_PTR>(static_cast<WORD>(id))) return child;
     return nullptr;
 }
 
@@ -584,7 +542,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
     if (moved || sized) {
         if (!(flags & SWP_NOREDRAW)) user::hideArea(*w);
         w->rect = now;
-        if (hwnd == m.mainWindow() && sized && m.hasDisplay()) {
+        if (hwnd == m.mainWindow() && sized) {
             RECT client = m.clientRect(*w);
             const gdi::Scale scale = user::screenScale();
             m.display().resizeClient(scale.toScreen(client.right), scale.toScreen(client.bottom));

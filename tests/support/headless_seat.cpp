@@ -6,11 +6,16 @@
 
 namespace testing_support {
 void HeadlessSeat::start() {
-    user::wm().attach(m_display);
     controls::registerStandardClasses();
     INITCOMMONCONTROLSEX all{sizeof(INITCOMMONCONTROLSEX),
                              ICC_UPDOWN_CLASS | ICC_BAR_CLASSES | ICC_DATE_CLASSES};
     InitCommonControlsEx(&all);
+}
+
+HWND HeadlessSeat::replaceFrame(HWND previous, int width, int height, WNDPROC proc) {
+    if (previous) DestroyWindow(previous);
+    pump();
+    return createFrame(width, height, proc);
 }
 
 HWND HeadlessSeat::createFrame(int width, int height, WNDPROC proc) {
@@ -85,8 +90,8 @@ void HeadlessSeat::wait(int64_t ms) {
     const int64_t target = m_display.now() + ms;
     while (m_display.now() < target) {
         int64_t step = target - m_display.now();
-        for (const auto& timer : user::wm().m_timers)
-            step = std::min(step, std::max<int64_t>(1, timer.due - m_display.now()));
+        if (auto due = m_windowManager.nextTimerDue())
+            step = std::min(step, std::max<int64_t>(1, *due - m_display.now()));
         m_display.advanceBy(step);
         m_display.waitEvent(step);
         pump();

@@ -1,6 +1,7 @@
-// The window system on a headless display, driven by injected input: what a
-// test of single windows and controls needs, and what a benchmark needs to
-// measure a control from the input to the last pixel presented.
+// A window system of its own on a headless display, driven by injected
+// input: what a test of single windows and controls needs, and what a
+// benchmark needs to measure a control from the input to the last pixel
+// presented.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +14,18 @@ namespace testing_support {
 
 class HeadlessSeat {
 public:
-    // Attaches the window system to the display and registers the standard
-    // and common control classes. A test that needs a locale or a date of
-    // its own sets them first.
+    // Registers the standard and common control classes with the seat's
+    // window manager. A test that needs a locale or a date of its own sets
+    // them first.
     void start();
 
     // A visible top-level window of the given client size that stands in for
     // the program's frame; it erases light grey, and `proc` (or the default
     // procedure) handles its messages.
     HWND createFrame(int width = 538, int height = 429, WNDPROC proc = DefWindowProcA);
+    // Destroys a previous frame, and everything it holds, before making a new
+    // one: each case of a table then starts over in a frame of its own.
+    HWND replaceFrame(HWND previous, int width, int height, WNDPROC proc);
 
     // Injects an event and lets the window system handle everything it
     // causes, painting included.
@@ -49,6 +53,9 @@ public:
     void wait(int64_t ms);
 
     display::HeadlessDisplay m_display;
+    // The seat's own window system, current while the seat lives.
+    user::WindowManager m_windowManager{m_display};
+    user::Context m_current{m_windowManager};
 };
 
 }  // namespace testing_support

@@ -2,13 +2,13 @@
 // keep working when the gallery's layout moves.
 #include <string>
 
-#include "platform/user/window_manager.h"
+#include "platform/winapi.h"
 #include "tools/script/script.h"
 
 namespace script {
 
 HWND controlWithId(int id, std::string& error) {
-    HWND frame = user::wm().mainWindow();
+    HWND frame = GetActiveWindow();
     HWND found = nullptr;
     int count = 0;
     if (frame) {
@@ -29,7 +29,7 @@ POINT centreOf(HWND control) {
     RECT r;
     GetWindowRect(control, &r);
     POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ScreenToClient(user::wm().mainWindow(), &centre);
+    ScreenToClient(GetActiveWindow(), &centre);
     return centre;
 }
 

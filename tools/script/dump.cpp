@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/gdi/codepage.h"
-#include "platform/user/window_manager.h"
+#include "platform/winapi.h"
 #include "tools/script/script.h"
 
 namespace script {
@@ -126,7 +126,7 @@ bool holdsFocus(HWND hwnd) {
 
 std::string dumpWindowTree() {
     std::ostringstream out;
-    HWND frame = user::wm().mainWindow();
+    HWND frame = GetActiveWindow();
     if (!frame) return "frame none\n";
     RECT client;
     GetClientRect(frame, &client);

@@ -10,19 +10,15 @@ namespace {
 // The whole window erased and painted in the order the message loop paints,
 // with nothing else the loop would do on the way (a caret blink, a timer).
 void repaintEverything() {
-    InvalidateRect(user::wm().mainWindow(), nullptr, TRUE);
-    while (HWND hwnd = user::nextWindowToPaint()) {
-        SendMessageA(hwnd, WM_PAINT, 0, 0);
-        user::validateUnpainted(hwnd);
-    }
+    InvalidateRect(GetActiveWindow(), nullptr, TRUE);
+    user::paintInvalidWindows();
 }
 
 }  // namespace
 
-std::string checkPaint() {
-    auto& m = user::wm();
-    if (!m.hasDisplay() || !m.mainWindow()) return "paint ok";
-    display::Bitmap& screen = m.display().framebuffer();
+std::string checkPaint(display::Display& display) {
+    if (!GetActiveWindow()) return "paint ok";
+    display::Bitmap& screen = display.framebuffer();
     const display::Pixels shown = screen.pixels;
     repaintEverything();
     long stale = 0;

@@ -289,7 +289,7 @@ void Runner::runOutput(const Command& c) {
             m_out << dumpWindowTree();
             break;
         case K::CheckPaint:
-            m_out << checkPaint() << "\n";
+            m_out << checkPaint(m_display) << "\n";
             break;
         case K::Shot: {
             std::string error;

@@ -83,7 +83,7 @@ POINT centreOf(HWND control);
 // painting of changes left on the screen. Returns "paint ok", or "paint stale"
 // with the number of pixels that differ and the box around them. The pixels
 // are put back as they were, so a check changes nothing a run goes on with.
-std::string checkPaint();
+std::string checkPaint(display::Display& display);
 
 // Feeds the commands to the headless display whenever the program waits for
 // input: one input event at a time, or in bursts, everything up to the next

@@ -43,7 +43,8 @@ int main(int, char** argv) {
         std::fprintf(stderr, "gallery: %s\n", error.c_str());
         return 1;
     }
-    user::wm().attach(*display);
+    user::WindowManager windowManager(*display);
+    user::Context current(windowManager);
 #ifdef GALLERY_FREETYPE_LINKED_IN
     gdi::useFontModules(addTrueTypeModules);
 #endif
@@ -53,6 +54,6 @@ int main(int, char** argv) {
     accessibility::stop();
     // The loop also ends when the display went away; the back end has said
     // why on stderr, and that is a failure, not a normal end.
-    if (!user::wm().quitPosted()) return 1;
+    if (!windowManager.quitPosted()) return 1;
     return code;
 }

@@ -1,0 +1,77 @@
+// What controls need from the window manager beyond the classic calls.
+#include "platform/user/control_support.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/user/internal/window_manager_state.h"
+
+namespace user {
+
+ControlData* findControlData(HWND hwnd) {
+    Window* w = wm().find(hwnd);
+    return w ? w->data.get() : nullptr;
+}
+
+bool setControlData(HWND hwnd, std::unique_ptr<ControlData> data) {
+    Window* w = wm().find(hwnd);
+    if (!w) return false;
+    w->data = std::move(data);
+    return true;
+}
+
+void notifyParent(HWND control, WORD code) {
+    HWND parent = GetParent(control);
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT notifyParent(HWND control, NMHDR& header, UINT code) {
+    header.hwndFrom = control;
+    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    header.code = code;
+    return SendMessageA(GetParent(control), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+LRESULT copyText(std::string_view text, WPARAM maxCount, LPSTR buffer) {
+    if (!buffer || maxCount == 0) return 0;
+    const size_t n = std::min<size_t>(text.size(), maxCount - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+std::string windowText(HWND hwnd) {
+    std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(hwnd))), '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()) + 1)));
+    return text;
+}
+
+RECT frameInsets(HWND hwnd) {
+    return wm().frameInsets(wm().get(hwnd));
+}
+
+void redrawFrame(HWND hwnd) {
+    wm().invalidateFrame(hwnd);
+}
+
+int lastScrollPosition(const SCROLLINFO& info) {
+    const int64_t last = info.nPage > 0 ? int64_t{info.nMax} - info.nPage + 1 : int64_t{info.nMax};
+    return static_cast<int>(std::max<int64_t>(info.nMin, last));
+}
+
+std::optional<std::string> readSelectionText(Selection selection, size_t maxBytes) {
+    auto& d = wm().display();
+    return selection == Selection::Clipboard ? d.readClipboard(maxBytes) : d.readPrimarySelection(maxBytes);
+}
+
+void writeSelectionText(Selection selection, std::string_view utf8) {
+    auto& d = wm().display();
+    if (selection == Selection::Clipboard)
+        d.writeClipboard(utf8);
+    else
+        d.writePrimarySelection(utf8);
+}
+
+}  // namespace user
