@@ -4,7 +4,10 @@
 #pragma once
 
 // The window system's TRUE and FALSE first: libdbus defines them as macros.
+// clang-format off
+#include "platform/winapi.h"
 #include <dbus/dbus.h>
+// clang-format on
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +17,6 @@
 #include <string_view>
 
 #include "platform/display/display.h"
-#include "platform/winapi.h"
 
 namespace accessibility {
 

@@ -1,6 +1,7 @@
 #include "platform/accessibility/tree.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,12 +22,6 @@ std::string windowText(HWND hwnd) {
     char buffer[1024];
     const int length = GetWindowTextA(hwnd, buffer, sizeof buffer);
     return codepage::toUtf8(std::string_view(buffer, static_cast<size_t>(std::max(length, 0))));
-}
-
-std::string className(HWND hwnd) {
-    char buffer[64];
-    const int length = GetClassNameA(hwnd, buffer, sizeof buffer);
-    return std::string(buffer, static_cast<size_t>(std::max(length, 0)));
 }
 
 bool inside(const RECT& inner, const RECT& outer) {
@@ -50,6 +45,48 @@ user::AccessibleDescription describeByStyle(HWND hwnd) {
         description.role = GetParent(hwnd) ? AccessibleRole::Unknown : AccessibleRole::Panel;
     }
     return description;
+}
+
+// Whether the window's text is its caption; for the others it is their
+// content (a field's text, a combo box's choice, a picker's date).
+bool hasCaption(AccessibleRole role) {
+    switch (role) {
+        case AccessibleRole::Text:
+        case AccessibleRole::SpinButton:
+        case AccessibleRole::ComboBox:
+        case AccessibleRole::List:
+        case AccessibleRole::Slider:
+        case AccessibleRole::ScrollBar:
+        case AccessibleRole::DateEditor:
+        case AccessibleRole::Calendar:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The name of a control that has neither caption nor label: what it is.
+std::string derivedName(AccessibleRole role) {
+    switch (role) {
+        case AccessibleRole::Text:
+            return "Textfeld";
+        case AccessibleRole::SpinButton:
+            return "Zahlenfeld";
+        case AccessibleRole::ComboBox:
+            return "Auswahlfeld";
+        case AccessibleRole::List:
+            return "Liste";
+        case AccessibleRole::Slider:
+            return "Schieberegler";
+        case AccessibleRole::ScrollBar:
+            return "Bildlaufleiste";
+        case AccessibleRole::DateEditor:
+            return "Datum";
+        case AccessibleRole::Calendar:
+            return "Kalender";
+        default:
+            return {};
+    }
 }
 
 }  // namespace
@@ -238,13 +275,18 @@ std::string Tree::name(ObjectRef object) {
     const auto& description = describe(object.hwnd);
     if (object.item >= 0) return validUtf8(description.items[static_cast<size_t>(object.item)].name);
     if (description.name) return validUtf8(*description.name);
-    std::string text = windowText(object.hwnd);
-    if (!text.empty()) return validUtf8(text);
-    // A control without a caption is named by the label just before it.
+    if (hasCaption(description.role)) return validUtf8(windowText(object.hwnd));
+    // A control without a caption is named by the label just before it, as
+    // a label names the field it stands in front of; a label that only holds
+    // a placeholder ("---") names nothing.
     if (HWND previous = GetWindow(object.hwnd, GW_HWNDPREV);
-        previous && describe(previous).role == AccessibleRole::Label)
-        return validUtf8(windowText(previous));
-    return validUtf8(className(object.hwnd));
+        previous && describe(previous).role == AccessibleRole::Label) {
+        const std::string label = windowText(previous);
+        if (std::any_of(label.begin(), label.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); }))
+            return validUtf8(label);
+    }
+    return derivedName(description.role);
 }
 
 std::string Tree::description(ObjectRef object) {
@@ -270,7 +312,11 @@ StateSet Tree::states(ObjectRef object) {
         setBit(set, atspi_state::Sensitive);
     }
     if (GetWindowLongPtrA(object.hwnd, GWL_STYLE) & WS_VISIBLE) setBit(set, atspi_state::Visible);
-    if (IsWindowVisible(object.hwnd)) setBit(set, atspi_state::Showing);
+    // An item is on the screen only where its control gives it a place
+    // (the entries of a closed drop-down list have none).
+    const bool itemPlaced =
+        object.item < 0 || !IsRectEmpty(&description.items[static_cast<size_t>(object.item)].rect);
+    if (IsWindowVisible(object.hwnd) && itemPlaced) setBit(set, atspi_state::Showing);
     static constexpr std::pair<uint32_t, int> kBits[] = {
         {state::Focusable, atspi_state::Focusable},
         {state::Checked, atspi_state::Checked},
@@ -309,6 +355,11 @@ RECT Tree::screenRect(ObjectRef object) {
         POINT corner{0, 0};
         ClientToScreen(object.hwnd, &corner);
         OffsetRect(&rect, corner.x, corner.y);
+    }
+    if (HWND other = describe(object.hwnd).standsFor; other && object.item < 0) {
+        RECT also;
+        GetWindowRect(other, &also);
+        UnionRect(&rect, &rect, &also);
     }
     if (object.item >= 0) {
         rect = describe(object.hwnd).items[static_cast<size_t>(object.item)].rect;

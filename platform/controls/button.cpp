@@ -202,6 +202,8 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ButtonState* state = user::controlData<ButtonState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeButton(hwnd, *state, wParam, lParam);
         case WM_PAINT:
             paint(hwnd, *state);
             return 0;

@@ -305,6 +305,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ComboBoxState& s = *found;
     if (isEntryMessage(msg)) return entryMessage(hwnd, s, msg, wParam, lParam);
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeComboBox(hwnd, s, wParam, lParam);
         case WM_CREATE:
             fitHeight(hwnd, s);
             return 0;

@@ -7,6 +7,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
 #include "platform/controls/drop_down.h"
+#include "platform/user/accessible.h"
 #include "platform/user/popup.h"
 
 namespace controls {
@@ -328,12 +329,29 @@ LRESULT setTime(HWND hwnd, PickerState& s, WPARAM flag, LPARAM lParam) {
     return TRUE;
 }
 
+// A date editor to assistive technology: the date as shown, and a press
+// that opens or closes the calendar as F4 does.
+LRESULT describe(HWND hwnd, const PickerState& s, WPARAM wParam, LPARAM lParam) {
+    auto* description = user::descriptionAsked(wParam, lParam);
+    if (!description) return DefWindowProcA(hwnd, WM_GETOBJECT, wParam, lParam);
+    namespace is = user::accessible_state;
+    description->role = user::AccessibleRole::DateEditor;
+    description->states = is::Focusable | is::Expandable | (s.dropDown ? is::Expanded : is::Collapsed);
+    user::AccessibleText text;
+    text.utf8 = user::accessibleText(hwnd);
+    description->text = std::move(text);
+    description->actions.push_back({"press", [hwnd] { PostMessageA(hwnd, WM_KEYDOWN, VK_F4, 0); }});
+    return user::kDescribed;
+}
+
 LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) onCreate(hwnd);
     PickerState* state = user::controlData<PickerState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, msg, wParam, lParam);
     PickerState& s = *state;
     switch (msg) {
+        case WM_GETOBJECT:
+            return describe(hwnd, s, wParam, lParam);
         case WM_PAINT: {
             PAINTSTRUCT ps;
             paintPicker(hwnd, s, BeginPaint(hwnd, &ps));

@@ -658,6 +658,8 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
     if (endsDrag(hwnd, msg, wParam, lParam)) endDrag(hwnd, *s);
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeEdit(hwnd, *s, wParam, lParam);
         case WM_SIZE:
             scrollTo(hwnd, *s, s->firstLine, s->scrollX);
             InvalidateRect(hwnd, nullptr, FALSE);

@@ -355,6 +355,8 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (endsDrag(hwnd, msg, wParam, lParam)) s.bar.cancel(hwnd, scroller(hwnd));
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeListBox(hwnd, s, wParam, lParam);
         case WM_CREATE:
             fitHeight(hwnd, s);
             updateScrollBar(hwnd, s);

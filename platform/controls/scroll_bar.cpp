@@ -177,6 +177,8 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
     if (endsDrag(hwnd, message, wParam, lParam)) cancelTracking(hwnd, *state);
     switch (message) {
+        case WM_GETOBJECT:
+            return describeScrollBar(hwnd, wParam, lParam);
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);

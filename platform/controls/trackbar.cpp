@@ -233,6 +233,8 @@ LRESULT trackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
     if (endsDrag(hwnd, message, wParam, lParam)) cancelHold(hwnd, *state);
     switch (message) {
+        case WM_GETOBJECT:
+            return describeTrackbar(hwnd, *state, wParam, lParam);
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);

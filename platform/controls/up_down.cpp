@@ -204,6 +204,8 @@ LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeUpDown(hwnd, *s, wParam, lParam);
         case WM_PAINT:
             paint(hwnd, *s);
             return 0;

@@ -102,6 +102,15 @@ struct AccessibleDescription {
     std::function<bool(int start, int end, std::string_view utf8)> replaceText;
 };
 
+// In a window procedure's WM_GETOBJECT: the description asked for, or
+// nothing when the message asks for something else.
+inline AccessibleDescription* descriptionAsked(WPARAM wParam, LPARAM lParam) {
+    return lParam == kDescribeObjectId ? reinterpret_cast<AccessibleDescription*>(wParam) : nullptr;
+}
+
+// A window's text as UTF-8, for descriptions.
+std::string accessibleText(HWND hwnd);
+
 // Asks a window for its description; false when it gave none.
 bool describeWindow(HWND hwnd, AccessibleDescription& description);
 

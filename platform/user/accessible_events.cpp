@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gdi/codepage.h"
 #include "platform/user/accessible.h"
+#include "platform/user/control_support.h"
 
 namespace user {
 namespace {
@@ -27,6 +29,10 @@ std::function<void()>& betweenMessages() {
 }
 
 }  // namespace
+
+std::string accessibleText(HWND hwnd) {
+    return codepage::toUtf8(windowText(hwnd));
+}
 
 bool describeWindow(HWND hwnd, AccessibleDescription& description) {
     return SendMessageA(hwnd, WM_GETOBJECT, reinterpret_cast<WPARAM>(&description), kDescribeObjectId) ==
