@@ -66,6 +66,7 @@ void setCheck(HWND hwnd, ButtonState& state, WPARAM check) {
     if (!valid || check == state.check) return;
     state.check = check;
     redraw(hwnd);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The group of a window runs from the nearest sibling at or before it that

@@ -53,6 +53,7 @@ void changeDate(HWND hwnd, PickerState& s, const Date& date) {
     InvalidateRect(hwnd, nullptr, FALSE);
     if (date == s.date) return;
     s.date = date;
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     notifyChange(hwnd, s);
 }
 
@@ -201,6 +202,7 @@ void closeDropDown(HWND hwnd, PickerState& s, bool takeSelection) {
     user::closePopup(calendar);
     DestroyWindow(calendar);
     InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     Date date;
     if (chose && dates::fromSystemTime(chosen, date)) changeDate(hwnd, s, date);
     notifySimple(hwnd, DTN_CLOSEUP);
@@ -228,6 +230,7 @@ void openDropDown(HWND hwnd, PickerState& s) {
         if (PickerState* picker = user::controlData<PickerState>(hwnd)) closeDropDown(hwnd, *picker, false);
     });
     InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // ---- Input ----------------------------------------------------------------------

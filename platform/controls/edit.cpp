@@ -108,6 +108,7 @@ void showChange(HWND hwnd, EditState& s, const Change& change) {
     user::notifyParent(hwnd, EN_UPDATE);
     invalidateLines(hwnd, s, change.firstLine, change.lastLine);
     scrollToCaret(hwnd, s);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     user::notifyParent(hwnd, EN_CHANGE);
 }
 
@@ -526,6 +527,7 @@ void onSetText(HWND hwnd, EditState& s, LPCSTR text) {
     user::notifyParent(hwnd, EN_UPDATE);
     InvalidateRect(hwnd, nullptr, FALSE);
     scrollTo(hwnd, s, 0, 0);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     user::notifyParent(hwnd, EN_CHANGE);
 }
 

@@ -47,6 +47,7 @@ void select(HWND hwnd, CalendarState& s, const Date& date) {
     if (date == s.selected) return;
     s.selected = date;
     InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd, OBJID_CLIENT, CHILDID_SELF);
     notify(hwnd, s, MCN_SELCHANGE);
 }
 

@@ -46,6 +46,8 @@ LRESULT setPosition(HWND hwnd, ScrollBarState& state, int position, bool repaint
     state.info.nPos = position;
     clampPosition(state.info);
     if (repaint && state.info.nPos != previous) redraw(hwnd);
+    if (state.info.nPos != previous)
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return previous;
 }
 
@@ -78,6 +80,7 @@ LRESULT setScrollInfo(HWND hwnd, ScrollBarState& state, const SCROLLINFO* info, 
     own.nPage = static_cast<UINT>(std::min<int64_t>(own.nPage, rangeSize));
     clampPosition(own);
     if (repaint) redraw(hwnd);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return own.nPos;
 }
 
