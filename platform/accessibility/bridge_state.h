@@ -51,6 +51,7 @@ private:
     // Events (events.cpp).
     void sendEvents();
     void snapshotAll();
+    void announceApplicationChildren();
     Snapshot take(ObjectRef object);
     void announce(ObjectRef object, const Snapshot& before, const Snapshot& after);
     void emit(ObjectRef object, const char* interface, const char* member, std::string_view detail,
@@ -86,6 +87,7 @@ private:
     int32_t m_applicationId = 0;
     std::deque<WinEvent> m_events;
     std::map<std::pair<HWND, int>, Snapshot> m_snapshots;
+    std::vector<ObjectRef> m_applicationChildren;  // as last told
 };
 
 }  // namespace accessibility

@@ -42,6 +42,7 @@ Snapshot Bridge::take(ObjectRef object) {
 
 void Bridge::snapshotAll() {
     m_snapshots.clear();
+    m_applicationChildren = m_tree.children({});
     std::vector<ObjectRef> waiting = m_tree.children({});
     while (!waiting.empty()) {
         const ObjectRef object = waiting.back();
@@ -166,13 +167,12 @@ void Bridge::announce(ObjectRef object, const Snapshot& before, const Snapshot& 
 void Bridge::sendEvents() {
     if (m_events.empty()) return;
     std::vector<HWND> changed;
-    bool topLevelChanged = false;
+    bool windowsCameOrWent = false;
     for (const WinEvent& event : m_events) {
         if (std::find(changed.begin(), changed.end(), event.hwnd) == changed.end())
             changed.push_back(event.hwnd);
-        if (event.event == EVENT_OBJECT_SHOW || event.event == EVENT_OBJECT_HIDE ||
-            event.event == EVENT_OBJECT_DESTROY)
-            topLevelChanged |= !GetParent(event.hwnd);
+        windowsCameOrWent |= event.event == EVENT_OBJECT_SHOW || event.event == EVENT_OBJECT_HIDE ||
+                             event.event == EVENT_OBJECT_DESTROY;
         // The focus leaving a window changes it as well.
         if (event.event == EVENT_OBJECT_FOCUS)
             for (auto& [key, snapshot] : m_snapshots)
@@ -196,20 +196,29 @@ void Bridge::sendEvents() {
             announce(object, known->second, now);
             known->second = std::move(now);
         } else {
-            announce(object, Snapshot{}, now);
+            // An object not heard of before (a pop-up just shown) is new as a
+            // whole: only its focus is news.
+            if (hasState(now.states, atspi_state::Focused)) {
+                emit(object, kObjectEvents, "StateChanged", "focused", 1, 0);
+                emit(object, kFocusEvents, "Focus", "", 0, 0);
+            }
             m_snapshots[{object.hwnd, -1}] = std::move(now);
         }
     }
-    if (topLevelChanged) {
-        // Pop-ups come and go as children of the application.
-        for (const WinEvent& event : m_events) {
-            if (GetParent(event.hwnd)) continue;
-            if (event.event == EVENT_OBJECT_SHOW)
-                emitWithReference({}, kObjectEvents, "ChildrenChanged", "add", 0, {event.hwnd, -1});
-            else if (event.event == EVENT_OBJECT_HIDE || event.event == EVENT_OBJECT_DESTROY)
-                emitWithReference({}, kObjectEvents, "ChildrenChanged", "remove", 0, {event.hwnd, -1});
-        }
-    }
+    if (windowsCameOrWent) announceApplicationChildren();
+}
+
+// Pop-ups come and go as children of the application.
+void Bridge::announceApplicationChildren() {
+    const std::vector<ObjectRef> now = m_tree.children({});
+    for (ObjectRef gone : m_applicationChildren)
+        if (std::find(now.begin(), now.end(), gone) == now.end())
+            emitWithReference({}, kObjectEvents, "ChildrenChanged", "remove", 0, gone);
+    for (size_t i = 0; i < now.size(); ++i)
+        if (std::find(m_applicationChildren.begin(), m_applicationChildren.end(), now[i]) ==
+            m_applicationChildren.end())
+            emitWithReference({}, kObjectEvents, "ChildrenChanged", "add", static_cast<int>(i), now[i]);
+    m_applicationChildren = now;
 }
 
 }  // namespace accessibility

@@ -183,6 +183,8 @@ bool Tree::exists(ObjectRef object) {
 }
 
 ObjectRef Tree::objectFor(HWND hwnd) {
+    if (HWND owner = GetWindow(hwnd, GW_OWNER); owner && describe(owner).standsFor == hwnd)
+        return {owner, -1};
     if (HWND parent = GetParent(hwnd)) {
         for (HWND sibling = GetWindow(parent, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT))
             if (sibling != hwnd && describe(sibling).standsFor == hwnd) return {sibling, -1};
@@ -235,8 +237,12 @@ std::vector<ObjectRef> Tree::children(ObjectRef object) {
     if (object.isApplication()) {
         HWND main = GetActiveWindow();
         if (!main) return out;
-        for (HWND top = GetWindow(main, GW_HWNDFIRST); top; top = GetWindow(top, GW_HWNDNEXT))
-            if (IsWindowVisible(top)) out.push_back({top, -1});
+        for (HWND top = GetWindow(main, GW_HWNDFIRST); top; top = GetWindow(top, GW_HWNDNEXT)) {
+            // A pop-up that its owner's object stands for is part of it.
+            HWND owner = GetWindow(top, GW_OWNER);
+            if (IsWindowVisible(top) && !(owner && describe(owner).standsFor == top))
+                out.push_back({top, -1});
+        }
         return out;
     }
     if (object.item >= 0 || !IsWindow(object.hwnd)) return out;
@@ -356,7 +362,7 @@ RECT Tree::screenRect(ObjectRef object) {
         ClientToScreen(object.hwnd, &corner);
         OffsetRect(&rect, corner.x, corner.y);
     }
-    if (HWND other = describe(object.hwnd).standsFor; other && object.item < 0) {
+    if (HWND other = describe(object.hwnd).standsFor; other && object.item < 0 && IsWindowVisible(other)) {
         RECT also;
         GetWindowRect(other, &also);
         UnionRect(&rect, &rect, &also);

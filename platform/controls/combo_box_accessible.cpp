@@ -12,6 +12,8 @@ LRESULT describeComboBox(HWND hwnd, const ComboBoxState& state, WPARAM wParam, L
     if (!description) return DefWindowProcA(hwnd, WM_GETOBJECT, wParam, lParam);
     namespace is = user::accessible_state;
     description->role = user::AccessibleRole::ComboBox;
+    // The dropped list shows the entries this object already has.
+    description->standsFor = state.list;
     description->states = is::Focusable | is::Expandable | (state.dropped ? is::Expanded : is::Collapsed);
     const int highlighted =
         state.dropped && state.list ? static_cast<int>(SendMessageA(state.list, LB_GETCURSEL, 0, 0)) : -1;

@@ -249,7 +249,8 @@ def check_events(app, nodes):
     pump(3, lambda: heard_one("focus:"))
     xdotool("key", "End")
     xdotool("type", "xy")
-    check(pump(3, lambda: [a for t, _, _, a in heard if t == "object:text-changed:insert"] == ["x", "y"]),
+    # Keys that arrive together are told as one insertion.
+    check(pump(3, lambda: "".join(a for t, _, _, a in heard if t == "object:text-changed:insert") == "xy"),
           f"typed text is announced as inserted: {heard}")
     check(heard_one("object:text-caret-moved"), "and the caret moves")
     check(source.queryText().getText(0, -1) == "Auch Copy und Paste!xy", "the field holds the typed text")
@@ -263,6 +264,25 @@ def check_events(app, nodes):
     do_action(combo, "press")
     check(pump(3, lambda: any(t == "object:state-changed:expanded" and d == 0 for t, _, d, _ in heard)),
           "and closes")
+
+    # The picker's calendar comes as a child of the application, its day
+    # follows the keys, and it goes.
+    for kind in ["object:children-changed", "object:active-descendant-changed"]:
+        pyatspi.Registry.registerEventListener(listener, kind)
+    picker = find(nodes, "date editor", "Datum")
+    picker.queryComponent().grabFocus()
+    pump(3, lambda: pyatspi.STATE_FOCUSED in states(picker))
+    heard.clear()
+    do_action(picker, "press")
+    check(pump(3, lambda: heard_one("object:children-changed:add")), f"the calendar opens: {heard}")
+    check(any(n.getRoleName() == "calendar" for n in
+              [app.getChildAtIndex(i) for i in range(app.childCount)]), "as a calendar beside the frame")
+    xdotool("key", "Right")
+    check(pump(3, lambda: heard_one("object:active-descendant-changed")),
+          f"the day the keys move to is the active descendant: {heard}")
+    do_action(picker, "press")
+    check(pump(3, lambda: heard_one("object:children-changed:remove")), "the calendar goes")
+    check(app.childCount == 1, "leaving the frame alone")
 
 
 def check_bad_requests():
