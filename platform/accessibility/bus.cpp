@@ -5,6 +5,9 @@
 namespace accessibility {
 
 std::unique_ptr<Bus> Bus::open(const std::string& address, Handler handler) {
+    // An address may name a way to start a bus rather than one that runs;
+    // nobody who wants us would be on a bus we started.
+    if (address.find("autolaunch:") != std::string::npos) return nullptr;
     DBusError error;
     dbus_error_init(&error);
     // A private connection: libdbus then never shares it or ends the
