@@ -96,6 +96,51 @@ std::string roleName(uint32_t role) {
     return "unknown";
 }
 
+// The run of text around a character offset that a screen reader reads as
+// the caret moves: the character, the word with the spaces after it, or the
+// line with its line break. Offsets count characters.
+struct Run {
+    int start = 0, end = 0;
+};
+enum class Unit { Character, Word, Line };
+
+Run runAt(const std::u32string& text, int offset, Unit unit) {
+    const int size = static_cast<int>(text.size());
+    offset = std::clamp(offset, 0, size);
+    if (unit == Unit::Character) return {offset, std::min(offset + 1, size)};
+    if (unit == Unit::Line) {
+        int start = offset, end = offset;
+        while (start > 0 && text[static_cast<size_t>(start - 1)] != U'\n') --start;
+        while (end < size && text[static_cast<size_t>(end)] != U'\n') ++end;
+        return {start, std::min(end + 1, size)};
+    }
+    const auto space = [&](int i) {
+        return text[static_cast<size_t>(i)] == U' ' || text[static_cast<size_t>(i)] == U'\r' ||
+               text[static_cast<size_t>(i)] == U'\n';
+    };
+    int start = offset;
+    while (start < size && start > 0 && space(start)) --start;
+    while (start > 0 && !space(start - 1)) --start;
+    int end = start;
+    while (end < size && !space(end)) ++end;
+    while (end < size && space(end)) ++end;
+    return {start, end};
+}
+
+std::u32string toCharacters(std::string_view utf8) {
+    std::u32string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = lead < 0x80 ? lead : lead < 0xE0 ? lead & 0x1F : lead < 0xF0 ? lead & 0x0F : lead & 0x07;
+        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(c);
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace
 
 void Bridge::appendObject(DBusMessageIter& iter, ObjectRef object) {
@@ -457,6 +502,21 @@ bool Bridge::answerText(DBusMessage* call, ObjectRef object, std::string_view me
         appendInt(pair, description.text->selectionStart);
         appendInt(pair, description.text->selectionEnd);
         dbus_message_iter_close_container(&iter, &pair);
+    } else if (method == "GetStringAtOffset" || method == "GetTextAtOffset") {
+        // GetStringAtOffset names a granularity (character, word, sentence,
+        // line, paragraph), GetTextAtOffset a boundary (character, word
+        // start or end, sentence start or end, line start or end); sentences
+        // and paragraphs are read as lines.
+        int32_t offset = 0, kind = 0;
+        if (!readInt(call, 0, offset) || !readInt(call, 1, kind)) return false;
+        const bool word = method == "GetStringAtOffset" ? kind == 1 : kind == 1 || kind == 2;
+        const Unit unit = kind == 0 ? Unit::Character : word ? Unit::Word : Unit::Line;
+        const std::u32string characters = toCharacters(text);
+        const Run run = runAt(characters, offset, unit);
+        const size_t from = byteOffset(text, run.start), to = byteOffset(text, run.end);
+        appendString(iter, std::string_view(text).substr(from, to - from));
+        appendInt(iter, run.start);
+        appendInt(iter, run.end);
     } else if (method == "GetCharacterAtOffset") {
         int32_t offset = 0;
         if (!readInt(call, 0, offset)) return false;

@@ -137,6 +137,11 @@ def check_tree(app):
     check(pyatspi.STATE_EDITABLE in states(source) and pyatspi.STATE_MULTI_LINE in states(source),
           "the source field is editable and multi-line")
     check("EditableText" in pyatspi.utils.listInterfaces(source), "the source field offers EditableText")
+    text = source.queryText()
+    runs = [text.getTextAtOffset(6, kind) for kind in
+            (pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_LINE_START)]
+    check(runs == [("o", 6, 7), ("Copy ", 5, 10), ("Auch Copy und Paste!", 0, 20)],
+          f"the character, word and line at the caret: {runs}")
     check(pyatspi.STATE_READ_ONLY in states(target) and pyatspi.STATE_EDITABLE not in states(target),
           "the target field is read-only")
     check("EditableText" not in pyatspi.utils.listInterfaces(target), "the target field offers no EditableText")
@@ -197,7 +202,11 @@ def check_events(app, nodes):
     heard = []
 
     def listener(event):
-        heard.append((event.type, event.source.name if event.source else None, event.detail1, event.any_data))
+        try:
+            name = event.source.name if event.source else None
+        except GLib.Error:
+            name = None  # the program has already gone
+        heard.append((event.type, name, event.detail1, event.any_data))
 
     for kind in ["focus:", "object:state-changed", "object:property-change:accessible-value",
                  "object:property-change:accessible-name", "object:text-changed", "object:text-caret-moved"]:
