@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/accessible.h"
 #include "platform/winapi.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
@@ -141,6 +142,18 @@ TEST_F(UnicodeWindowText, TypedCharactersReachTheProgramInItsCodePage) {
     SetFocus(edit);
     type("äЖ€");
     EXPECT_EQ(wideText(edit), U"äЖ€");
+}
+
+// Assistive technology reads what the field holds, not the program's view.
+TEST_F(UnicodeWindowText, AccessibilityReadsTheUnicodeText) {
+    const HWND frame = createFrame();
+    const HWND edit = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, frame, nullptr,
+                                      nullptr, nullptr);
+    SetWindowTextW(edit, L"Привет, שלום");
+    user::AccessibleDescription description;
+    ASSERT_TRUE(user::describeWindow(edit, description));
+    ASSERT_TRUE(description.text.has_value());
+    EXPECT_EQ(description.text->utf8, "Привет, שלום");
 }
 
 // A line of Hebrew reads from the right: its first character stands at the
