@@ -36,10 +36,8 @@ public:
 
     // Each case starts over in a frame of its own, with nothing heard yet.
     void freshFrame() {
-        if (m_frame) DestroyWindow(m_frame);
-        pump();
+        m_frame = replaceFrame(m_frame, 300, 200, recordingParent);
         g_notices.clear();
-        m_frame = createFrame(300, 200, recordingParent);
     }
 
     HWND create(const char* cls, DWORD style, RECT r) {

@@ -10,10 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "platform/display/display.h"
 #include "platform/gdi/png.h"
 #include "platform/winapi.h"
+#include "tests/support/gallery_on_server.h"
 #include "tests/support/xvfb.h"
 #include "tools/script/script.h"
 
@@ -28,53 +27,10 @@ namespace {
 
 using testing_support::Child;
 using testing_support::ChildOptions;
-using testing_support::nowMs;
-using testing_support::Observer;
-using testing_support::VirtualServer;
+using testing_support::readProcessState;
 
 // Every wait for the program or a tool ends after this long.
 constexpr int64_t kTimeoutMs = 10000;
-
-// A file in the temporary directory that goes with the object.
-class TempFile {
-public:
-    explicit TempFile(const std::string& suffix) : m_path("/tmp/gallery-e2e-XXXXXX" + suffix) {
-        const int fd = mkstemps(m_path.data(), static_cast<int>(suffix.size()));
-        if (fd >= 0) close(fd);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() { std::remove(m_path.c_str()); }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-// What the kernel says of a process: whether it runs or sleeps, and the CPU
-// time it has used in user and system mode together, in clock ticks.
-struct ProcessState {
-    char state = '?';
-    long ticks = -1;
-};
-
-ProcessState readProcessState(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(file, line);
-    // The command name in parentheses may hold spaces; the fields after it
-    // are plain: state is the first, user and system time the 12th and 13th.
-    const size_t nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos) return {};
-    std::istringstream fields(line.substr(nameEnd + 1));
-    ProcessState process;
-    std::string skipped;
-    long user = 0, system = 0;
-    fields >> process.state;
-    for (int i = 0; i < 10; ++i) fields >> skipped;
-    if (fields >> user >> system) process.ticks = user + system;
-    return process;
-}
 
 // Where two pictures differ: how many pixels, and the rectangle around them.
 struct Difference {
@@ -200,57 +156,13 @@ private:
 
 // ---------------------------------------------------------------- the program on a server
 
-class GalleryOnX : public ::testing::Test {
+class GalleryOnX : public testing_support::GalleryOnServer {
 protected:
-    void SetUp() override {
-        std::string why;
-        m_server = VirtualServer::start({}, why);
-        if (!m_server) GTEST_SKIP() << "no virtual X server: " << why;
-        m_observer = std::make_unique<Observer>(m_server->name());
-        ASSERT_NE(m_observer->get(), nullptr) << "cannot connect to " << m_server->name();
-    }
-
-    // The environment of every child: this server, and a UTF-8 locale, in
-    // which xdotool types letters beyond ASCII.
-    ChildOptions onServer() const {
-        return ChildOptions{.environment = {{"DISPLAY", m_server->name()}, {"LC_ALL", "C.UTF-8"}}};
-    }
-
     // Starts the program and waits until its window "Test" is shown and the
     // program has come to rest.
     void startGallery() {
-        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY}, onServer());
-        const auto shown = m_observer->waitFor(
-            [&](const XEvent& e) {
-                return e.type == MapNotify && m_observer->property(e.xmap.window, "_NET_WM_NAME") == "Test";
-            },
-            kTimeoutMs);
-        m_gallery->drainOutput();
-        ASSERT_TRUE(shown) << "no window \"Test\" was shown; the program said: " << m_gallery->errors();
-        m_window = shown->xmap.window;
-        waitUntilIdle();
-    }
-
-    // Runs a tool to its end and returns what it printed.
-    std::string run(const std::vector<std::string>& argv) {
-        Child tool(argv, onServer());
-        const bool ended = tool.waitForExit(kTimeoutMs);
-        std::string command;
-        for (const std::string& arg : argv) command += " " + arg;
-        EXPECT_TRUE(ended) << "still running after " << kTimeoutMs << " ms:" << command;
-        tool.stop();
-        EXPECT_TRUE(tool.exitedCleanly()) << "failed:" << command << "\n" << tool.errors();
-        return tool.printed();
-    }
-
-    void xdotool(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "xdotool");
-        run(arguments);
-    }
-
-    void clickAt(int x, int y) {
-        xdotool({"mousemove", "--window", std::to_string(m_window), std::to_string(x), std::to_string(y),
-                 "click", "1"});
+        GalleryOnServer::startGallery();
+        if (!HasFatalFailure()) waitUntilIdle();
     }
 
     // The server's keyboard has no umlauts, sharp s or euro sign; a German
@@ -266,70 +178,15 @@ protected:
     // Gives the window the keyboard, as clicking its title would.
     void focusWindow() { xdotool({"windowfocus", "--sync", std::to_string(m_window)}); }
 
-    // Waits until the program sleeps and uses no CPU time for a while, that
-    // is until it has handled all input that has reached it.
-    void waitUntilIdle() {
-        constexpr int kRestingSamples = 5;
-        const int64_t deadline = nowMs() + kTimeoutMs;
-        int resting = 0;
-        ProcessState last = readProcessState(m_gallery->pid());
-        while (resting < kRestingSamples && nowMs() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const ProcessState now = readProcessState(m_gallery->pid());
-            resting = now.state == 'S' && now.ticks == last.ticks ? resting + 1 : 0;
-            last = now;
-        }
-        EXPECT_EQ(resting, kRestingSamples) << "the program did not come to rest";
-    }
-
-    // The window's contents as the server shows them, once they are settled.
-    display::Bitmap windowPicture() {
-        const TempFile png(".png");
-        run({GALLERY_XSHOT, "--window", "Test", "--out", png.path()});
-        display::Bitmap picture;
-        EXPECT_TRUE(gdi::readPng(png.path(), picture)) << "no screenshot of the window";
-        return picture;
-    }
-
-    // The picture gallery-script takes at the end of the script.
-    display::Bitmap scriptedPicture(const std::string& source) {
-        const TempFile png(".png");
-        Child script({GALLERY_SCRIPT},
-                     ChildOptions{.feedInput = true, .environment = {{"LC_ALL", "C.UTF-8"}}});
-        script.write(source + "shot " + png.path() + "\n");
-        script.closeInput();
-        EXPECT_TRUE(script.waitForExit(kTimeoutMs)) << "gallery-script did not finish";
-        EXPECT_TRUE(script.exitedCleanly()) << script.errors();
-        display::Bitmap picture;
-        EXPECT_TRUE(gdi::readPng(png.path(), picture)) << "no screenshot from gallery-script";
-        return picture;
-    }
-
-    // Waits until someone other than the previous owner holds the clipboard.
-    void waitForClipboardOwnerOtherThan(Window previous) {
-        const Atom clipboard = m_observer->atom("CLIPBOARD");
-        const int64_t deadline = nowMs() + kTimeoutMs;
-        while (XGetSelectionOwner(m_observer->get(), clipboard) == previous && nowMs() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_NE(XGetSelectionOwner(m_observer->get(), clipboard), previous) << "the clipboard did not move";
-    }
-    Window clipboardOwner() { return XGetSelectionOwner(m_observer->get(), m_observer->atom("CLIPBOARD")); }
-
     // Selects all of the read-only field 302 and copies it with the keyboard;
     // returns what another program then reads from the clipboard.
     std::string copiedFromField302() {
         const Window before = clipboardOwner();
         clickAt(210, 200);
         xdotool({"key", "ctrl+a", "ctrl+c"});
-        waitForClipboardOwnerOtherThan(before);
-        return run({"xclip", "-selection", "clipboard", "-o"});
+        EXPECT_TRUE(waitForClipboardOwnerOtherThan(before)) << "the clipboard did not move";
+        return clipboardText();
     }
-
-    // Declared in this order so that the program ends before its server.
-    std::unique_ptr<VirtualServer> m_server;
-    std::unique_ptr<Observer> m_observer;
-    std::unique_ptr<Child> m_gallery;
-    Window m_window = None;
 };
 
 TEST_F(GalleryOnX, WindowTestAppearsWithTheClassicClientSizeAndItsGreyBackground) {
@@ -452,7 +309,7 @@ protected:
                 break;
             case CloseRoute::CloseBox:
                 // What a window manager sends when its close box is clicked.
-                run({GALLERY_XSHOT, "--window", "Test", "--close"});
+                run({GALLERY_XSHOT, "--window", "Test", "--close"}, true);
                 break;
             case CloseRoute::Schliessen:
                 xdotool({"mousemove", "--window", std::to_string(m_window), "450", "20", "click", "1"});

@@ -33,10 +33,8 @@ public:
 
     // Each case starts over in a frame of its own, with nothing heard yet.
     void freshFrame() {
-        if (m_frame) DestroyWindow(m_frame);
-        pump();
+        m_frame = replaceFrame(m_frame, 400, 400, recordingParent);
         g_heard.clear();
-        m_frame = createFrame(400, 400, recordingParent);
     }
 
     HWND create(const char* cls, DWORD style, RECT r) {

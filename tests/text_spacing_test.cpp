@@ -102,11 +102,8 @@ struct Word {
 // "Auswahl: Salz Zucker" is what "Zeige Auswahl" writes into the sunken
 // label at (40, 320) once both boxes are checked, in two lines.
 constexpr Word kWords[] = {
-    {"ohne", "CStatic ", 40, 60},
-    {"CStatic", "", 40, 60},
-    {"Auswahl:", "", 40, 320},
-    {"Salz", "Auswahl: ", 40, 320},
-    {"Zucker", "", 40, 333},
+    {"ohne", "CStatic ", 40, 60},   {"CStatic", "", 40, 60}, {"Auswahl:", "", 40, 320},
+    {"Salz", "Auswahl: ", 40, 320}, {"Zucker", "", 40, 333},
 };
 
 TEST(TextSpacing, GlyphsAreSpacedLikeTheFontsOwnRenderingAtEveryScale) {

@@ -17,18 +17,13 @@
 #include <vector>
 
 #include "platform/display/x11_xlib.h"
+#include "tests/support/gallery_on_server.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-using testing_support::Child;
-using testing_support::ChildOptions;
 using testing_support::nowMs;
-using testing_support::Observer;
 using testing_support::programExists;
-using testing_support::VirtualServer;
-
-constexpr int64_t kTimeoutMs = 10000;
 
 // What the edit fields hold at most unless told otherwise.
 constexpr size_t kFieldLimit = 32767;
@@ -44,23 +39,6 @@ long statusKilobytes(pid_t pid, const std::string& field) {
         return kilobytes;
     }
     return -1;
-}
-
-// Whether the process sleeps, and the processor time it has used so far.
-std::pair<char, long> stateAndTicks(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(file, line);
-    const size_t nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos) return {'?', -1};
-    std::istringstream fields(line.substr(nameEnd + 1));
-    char state = '?';
-    std::string skipped;
-    long user = 0, system = 0;
-    fields >> state;
-    for (int i = 0; i < 10; ++i) fields >> skipped;
-    fields >> user >> system;
-    return {state, user + system};
 }
 
 // Another program owning the clipboard, run on a thread with a connection
@@ -214,68 +192,15 @@ private:
     std::thread m_thread;
 };
 
-class GalleryClipboard : public ::testing::Test {
+class GalleryClipboard : public testing_support::GalleryOnServer {
 protected:
     void SetUp() override {
         for (const char* tool : {"xdotool", "xclip"})
             if (!programExists(tool)) GTEST_SKIP() << tool << " is not installed";
-        std::string why;
-        m_server = VirtualServer::start({}, why);
-        if (!m_server) GTEST_SKIP() << "no virtual X server: " << why;
-        m_observer = std::make_unique<Observer>(m_server->name());
-        ASSERT_NE(m_observer->get(), nullptr);
-        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY}, onServer());
-        const auto shown = m_observer->waitFor(
-            [&](const XEvent& e) {
-                return e.type == MapNotify && m_observer->property(e.xmap.window, "_NET_WM_NAME") == "Test";
-            },
-            kTimeoutMs);
-        ASSERT_TRUE(shown) << "no window \"Test\"";
-        m_window = shown->xmap.window;
+        GalleryOnServer::SetUp();
+        if (setUpStopped()) return;
+        ASSERT_NO_FATAL_FAILURE(startGallery());
         xdotool({"windowfocus", "--sync", std::to_string(m_window)});
-    }
-
-    ChildOptions onServer() const {
-        return ChildOptions{.environment = {{"DISPLAY", m_server->name()}, {"LC_ALL", "C.UTF-8"}}};
-    }
-
-    std::string run(const std::vector<std::string>& argv) {
-        Child tool(argv, onServer());
-        EXPECT_TRUE(tool.waitForExit(kTimeoutMs)) << argv[0] << " did not finish";
-        tool.stop();
-        return tool.printed();
-    }
-    void xdotool(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "xdotool");
-        run(arguments);
-    }
-    void clickAt(int x, int y) {
-        xdotool({"mousemove", "--window", std::to_string(m_window), std::to_string(x), std::to_string(y),
-                 "click", "1"});
-    }
-
-    Window clipboardOwner() { return XGetSelectionOwner(m_observer->get(), m_observer->atom("CLIPBOARD")); }
-    // Waits until the clipboard has changed hands; false when it has not in time.
-    bool waitForClipboardOwnerOtherThan(Window previous, int64_t timeoutMs = kTimeoutMs) {
-        const int64_t deadline = nowMs() + timeoutMs;
-        while (clipboardOwner() == previous && nowMs() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return clipboardOwner() != previous;
-    }
-
-    // Waits until the program sleeps and has used no processor time for a
-    // while: it has handled what reached it.
-    void waitUntilIdle() {
-        const int64_t deadline = nowMs() + kTimeoutMs;
-        int resting = 0;
-        auto last = stateAndTicks(m_gallery->pid());
-        while (resting < 5 && nowMs() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            const auto now = stateAndTicks(m_gallery->pid());
-            resting = now.first == 'S' && now.second == last.second ? resting + 1 : 0;
-            last = now;
-        }
-        EXPECT_EQ(resting, 5) << "the program did not come to rest";
     }
 
     // What the large field (301) holds, as another program reads it after
@@ -285,14 +210,8 @@ protected:
         clickAt(210, 80);
         xdotool({"key", "ctrl+a", "ctrl+c"});
         EXPECT_TRUE(waitForClipboardOwnerOtherThan(before)) << "the field's text was not copied";
-        return run({"xclip", "-selection", "clipboard", "-o"});
+        return clipboardText();
     }
-
-    // Declared in this order so that the program ends before its server.
-    std::unique_ptr<VirtualServer> m_server;
-    std::unique_ptr<Observer> m_observer;
-    std::unique_ptr<Child> m_gallery;
-    Window m_window = None;
 };
 
 TEST_F(GalleryClipboard, AnOwnerThatNeverAnswersCostsOneShortWait) {
@@ -308,7 +227,7 @@ TEST_F(GalleryClipboard, AnOwnerThatNeverAnswersCostsOneShortWait) {
     xdotool({"key", "ctrl+c"});
     EXPECT_TRUE(waitForClipboardOwnerOtherThan(silent.window(), 20000));
     EXPECT_LT(nowMs() - start, 3000) << "ten pastes from a silent owner took this long";
-    EXPECT_EQ(run({"xclip", "-selection", "clipboard", "-o"}), "Auch Copy und Paste!") << "nothing pasted";
+    EXPECT_EQ(clipboardText(), "Auch Copy und Paste!") << "nothing pasted";
 }
 
 TEST_F(GalleryClipboard, AnOwnerThatTakesTheClipboardAnewIsAskedAgain) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/gallery_on_server.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -23,11 +24,7 @@ namespace {
 using testing_support::Child;
 using testing_support::ChildOptions;
 using testing_support::nowMs;
-using testing_support::Observer;
 using testing_support::programExists;
-using testing_support::VirtualServer;
-
-constexpr int64_t kTimeoutMs = 10000;
 
 // uim-xim serves only locales that the C library has; a machine may have
 // none but C.UTF-8. A private copy of en_US.UTF-8 does for the server, while
@@ -52,16 +49,13 @@ const std::string& serverLocales() {
     return *folder;
 }
 
-class InputMethodOnX : public ::testing::Test {
+class InputMethodOnX : public testing_support::GalleryOnServer {
 protected:
     void SetUp() override {
         if (!programExists("uim-xim")) GTEST_SKIP() << "uim-xim is not installed";
         if (serverLocales().empty()) GTEST_SKIP() << "localedef cannot make en_US.UTF-8";
-        std::string why;
-        m_server = VirtualServer::start({}, why);
-        if (!m_server) GTEST_SKIP() << "no virtual X server: " << why;
-        m_observer = std::make_unique<Observer>(m_server->name());
-        ASSERT_NE(m_observer->get(), nullptr);
+        GalleryOnServer::SetUp();
+        if (setUpStopped()) return;
         m_imSelection = m_observer->atom("@server=uim");
         // Windows of the server come and go while we walk the tree; a window
         // gone meanwhile is simply not counted.
@@ -71,9 +65,10 @@ protected:
                                            {{XK_dead_acute, XK_dead_acute}, {XK_Multi_key, XK_Multi_key}});
     }
 
-    ChildOptions onServer() const {
-        return ChildOptions{
-            .environment = {{"DISPLAY", m_server->name()}, {"LC_ALL", "C.UTF-8"}, {"XMODIFIERS", "@im=uim"}}};
+    ChildOptions onServer() const override {
+        ChildOptions options = GalleryOnServer::onServer();
+        options.environment.emplace_back("XMODIFIERS", "@im=uim");
+        return options;
     }
 
     void startInputMethodServer() {
@@ -99,35 +94,6 @@ protected:
         return windows - 1;
     }
 
-    void startGallery() {
-        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY}, onServer());
-        const auto shown = m_observer->waitFor(
-            [&](const XEvent& e) {
-                return e.type == MapNotify && m_observer->property(e.xmap.window, "_NET_WM_NAME") == "Test";
-            },
-            kTimeoutMs);
-        m_gallery->drainOutput();
-        ASSERT_TRUE(shown) << "no window \"Test\": " << m_gallery->errors();
-        m_window = shown->xmap.window;
-    }
-
-    void run(const std::vector<std::string>& argv, std::string* printed = nullptr) {
-        Child tool(argv, onServer());
-        EXPECT_TRUE(tool.waitForExit(kTimeoutMs)) << argv[0] << " " << argv[1] << " did not end";
-        tool.stop();
-        if (printed != nullptr) *printed = tool.printed();
-    }
-
-    void xdotool(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "xdotool");
-        run(arguments);
-    }
-
-    void clickAt(int x, int y) {
-        xdotool({"mousemove", "--window", std::to_string(m_window), std::to_string(x), std::to_string(y),
-                 "click", "1"});
-    }
-
     // Clicks into the large field 301 and empties it; the caret then stays
     // there until typedSoFar() clicks elsewhere.
     void startTyping() {
@@ -147,9 +113,7 @@ protected:
         clickAt(210, 200);
         xdotool({"key", "ctrl+a", "ctrl+c"});
         EXPECT_TRUE(waitUntil([&] { return XGetSelectionOwner(m_observer->get(), clipboard) != None; }));
-        std::string text;
-        run({"xclip", "-selection", "clipboard", "-o"}, &text);
-        return text;
+        return clipboardText();
     }
 
     template <typename Condition>
@@ -162,12 +126,8 @@ protected:
         return true;
     }
 
-    // Declared in this order so that the programs end before their server.
-    std::unique_ptr<VirtualServer> m_server;
-    std::unique_ptr<Observer> m_observer;
+    // Ends before the server, whose members are destroyed after these.
     std::unique_ptr<Child> m_ime;
-    std::unique_ptr<Child> m_gallery;
-    Window m_window = None;
     Atom m_imSelection = None;
 
 private:

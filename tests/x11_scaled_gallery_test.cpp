@@ -13,17 +13,12 @@
 
 #include "platform/display/x11_xlib.h"
 #include "platform/gdi/png.h"
+#include "tests/support/gallery_on_server.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-using testing_support::Child;
-using testing_support::ChildOptions;
 using testing_support::nowMs;
-using testing_support::Observer;
-using testing_support::VirtualServer;
-
-constexpr int64_t kTimeoutMs = 10000;
 
 struct Size {
     int width, height;
@@ -34,23 +29,7 @@ std::ostream& operator<<(std::ostream& out, const Size& size) {
     return out << size.width << "x" << size.height;
 }
 
-// A file name of its own in the temporary folder, removed afterwards.
-class TempPng {
-public:
-    TempPng() {
-        char name[] = "/tmp/scaled-gallery-XXXXXX.png";
-        const int fd = mkstemps(name, 4);
-        if (fd >= 0) close(fd);
-        m_path = name;
-    }
-    ~TempPng() { unlink(m_path.c_str()); }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-class ScaledGallery : public ::testing::Test {
+class ScaledGallery : public testing_support::GalleryOnServer {
 protected:
     void SetUp() override {
         if (!testing_support::programExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
@@ -59,41 +38,16 @@ protected:
 
     // A fresh server for each case, as the resources stay on the server.
     void startServer(const std::vector<std::string>& extraArguments = {}) {
-        m_gallery.reset();
-        m_observer.reset();
-        m_server.reset();
         std::string why;
-        m_server = VirtualServer::start(extraArguments, why);
-        ASSERT_TRUE(m_server) << "no virtual X server: " << why;
-        m_observer = std::make_unique<Observer>(m_server->name());
+        ASSERT_TRUE(GalleryOnServer::startServer(extraArguments, why)) << "no virtual X server: " << why;
         ASSERT_NE(m_observer->get(), nullptr);
     }
 
-    ChildOptions onServer() const {
-        return ChildOptions{.environment = {{"DISPLAY", m_server->name()}, {"LC_ALL", "C.UTF-8"}}};
-    }
-
-    void run(const std::vector<std::string>& argv, const std::string& input = {}) {
-        ChildOptions options = onServer();
-        options.feedInput = !input.empty();
-        Child tool(argv, options);
-        if (options.feedInput) {
-            tool.write(input);
-            tool.closeInput();
-        }
-        ASSERT_TRUE(tool.waitForExit(kTimeoutMs)) << argv[0] << " did not finish";
-        ASSERT_TRUE(tool.exitedCleanly()) << argv[0] << ": " << tool.errors();
-    }
-
-    void mergeResources(const std::string& resources) { run({"xrdb", "-nocpp", "-merge"}, resources); }
+    void mergeResources(const std::string& resources) { run({"xrdb", "-nocpp", "-merge"}, true, resources); }
 
     void startGallery() {
-        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY}, onServer());
-        m_window = m_observer->waitUntilShown("Test", kTimeoutMs);
-        m_gallery->drainOutput();
-        ASSERT_NE(m_window, None) << "no window \"Test\" was shown; the program said: "
-                                  << m_gallery->errors();
-        XSelectInput(m_observer->get(), m_window, StructureNotifyMask);
+        GalleryOnServer::startGallery();
+        if (!HasFatalFailure()) XSelectInput(m_observer->get(), m_window, StructureNotifyMask);
     }
 
     Size size() {
@@ -110,38 +64,11 @@ protected:
         return size();
     }
 
-    display::Bitmap windowPicture() {
-        const TempPng png;
-        run({GALLERY_XSHOT, "--window", "Test", "--out", png.path()});
-        display::Bitmap picture;
-        EXPECT_TRUE(gdi::readPng(png.path(), picture)) << "no screenshot of the window";
-        return picture;
-    }
-
-    display::Bitmap scriptedPicture(const std::string& scale) {
-        const TempPng png;
-        Child script({GALLERY_SCRIPT, "--scale", scale},
-                     ChildOptions{.feedInput = true, .environment = {{"LC_ALL", "C.UTF-8"}}});
-        script.write("shot " + png.path() + "\n");
-        script.closeInput();
-        EXPECT_TRUE(script.waitForExit(kTimeoutMs)) << "gallery-script did not finish";
-        EXPECT_TRUE(script.exitedCleanly()) << script.errors();
-        display::Bitmap picture;
-        EXPECT_TRUE(gdi::readPng(png.path(), picture)) << "no screenshot from gallery-script";
-        return picture;
-    }
-
     void closeAndExpectExit() {
         m_observer->askToClose(m_window);
         EXPECT_TRUE(m_gallery->waitForExit(kTimeoutMs)) << "the program did not close";
         EXPECT_TRUE(m_gallery->exitedCleanly()) << m_gallery->errors();
     }
-
-    // Declared in this order so that the program ends before its server.
-    std::unique_ptr<VirtualServer> m_server;
-    std::unique_ptr<Observer> m_observer;
-    std::unique_ptr<Child> m_gallery;
-    Window m_window = None;
 };
 
 TEST_F(ScaledGallery, WindowIsTheFrameAtTheDesktopsScaleAndFollowsIt) {
@@ -180,7 +107,7 @@ TEST_F(ScaledGallery, ShowsWhatGalleryScriptDrawsAtTheSameScale) {
         mergeResources(std::string("Xft.dpi: ") + dpi + "\n");
         ASSERT_NO_FATAL_FAILURE(startGallery());
         const display::Bitmap shown = windowPicture();
-        const display::Bitmap drawn = scriptedPicture(scale);
+        const display::Bitmap drawn = scriptedPicture("", {"--scale", scale});
         EXPECT_EQ(shown.width, drawn.width);
         EXPECT_EQ(shown.height, drawn.height);
         EXPECT_TRUE(shown.pixels == drawn.pixels) << "the window differs from gallery-script's picture";

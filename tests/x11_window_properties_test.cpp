@@ -12,29 +12,17 @@
 #include <vector>
 
 #include "platform/display/x11_xlib.h"
+#include "tests/support/gallery_on_server.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-using testing_support::Child;
-using testing_support::ChildOptions;
-using testing_support::Observer;
-using testing_support::VirtualServer;
-
-class GalleryWindow : public ::testing::Test {
+class GalleryWindow : public testing_support::GalleryOnServer {
 protected:
     void SetUp() override {
-        std::string why;
-        m_server = VirtualServer::start({}, why);
-        if (!m_server) GTEST_SKIP() << "no virtual X server: " << why;
-        m_observer = std::make_unique<Observer>(m_server->name());
-        ASSERT_NE(m_observer->get(), nullptr);
-        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY},
-                                            ChildOptions{.environment = {{"DISPLAY", m_server->name()}}});
-        m_window = m_observer->waitUntilShown("Test");
-        m_gallery->drainOutput();
-        ASSERT_NE(m_window, None) << "no window \"Test\" was shown; the program said: "
-                                  << m_gallery->errors();
+        GalleryOnServer::SetUp();
+        if (setUpStopped()) return;
+        startGallery();
     }
 
     // A property of 32-bit numbers. Xlib hands each out in a long, with
@@ -45,11 +33,6 @@ protected:
         std::memcpy(items.data(), raw.data(), items.size() * sizeof(long));
         return std::vector<uint32_t>(items.begin(), items.end());
     }
-
-    std::unique_ptr<VirtualServer> m_server;
-    std::unique_ptr<Observer> m_observer;
-    std::unique_ptr<Child> m_gallery;
-    Window m_window = None;
 };
 
 TEST_F(GalleryWindow, NamesItsProcessAndMachineAndWantsItsPlaceAsAProgramDoes) {

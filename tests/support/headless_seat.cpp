@@ -12,6 +12,12 @@ void HeadlessSeat::start() {
     InitCommonControlsEx(&all);
 }
 
+HWND HeadlessSeat::replaceFrame(HWND previous, int width, int height, WNDPROC proc) {
+    if (previous) DestroyWindow(previous);
+    pump();
+    return createFrame(width, height, proc);
+}
+
 HWND HeadlessSeat::createFrame(int width, int height, WNDPROC proc) {
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, "TestFrame", &wc)) {

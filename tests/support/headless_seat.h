@@ -23,6 +23,9 @@ public:
     // the program's frame; it erases light grey, and `proc` (or the default
     // procedure) handles its messages.
     HWND createFrame(int width = 538, int height = 429, WNDPROC proc = DefWindowProcA);
+    // Destroys a previous frame, and everything it holds, before making a new
+    // one: each case of a table then starts over in a frame of its own.
+    HWND replaceFrame(HWND previous, int width, int height, WNDPROC proc);
 
     // Injects an event and lets the window system handle everything it
     // causes, painting included.
