@@ -472,6 +472,29 @@ constexpr DWORD ICC_UPDOWN_CLASS = 0x10, ICC_BAR_CLASSES = 0x4, ICC_DATE_CLASSES
                 ICC_WIN95_CLASSES = 0xFF;
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
+// Accessibility: WM_GETOBJECT asks a window for an accessible object; the
+// window manager and the controls announce what changes with NotifyWinEvent,
+// and whoever serves assistive technology listens through SetWinEventHook.
+constexpr UINT WM_GETOBJECT = 0x003D;
+constexpr LONG OBJID_WINDOW = 0, OBJID_CLIENT = -4;
+constexpr LONG CHILDID_SELF = 0;
+constexpr DWORD EVENT_MIN = 0x00000001, EVENT_MAX = 0x7FFFFFFF, EVENT_SYSTEM_MENUPOPUPSTART = 0x0006,
+                EVENT_SYSTEM_MENUPOPUPEND = 0x0007, EVENT_OBJECT_CREATE = 0x8000,
+                EVENT_OBJECT_DESTROY = 0x8001, EVENT_OBJECT_SHOW = 0x8002, EVENT_OBJECT_HIDE = 0x8003,
+                EVENT_OBJECT_FOCUS = 0x8005, EVENT_OBJECT_SELECTION = 0x8006,
+                EVENT_OBJECT_STATECHANGE = 0x800A, EVENT_OBJECT_NAMECHANGE = 0x800C,
+                EVENT_OBJECT_VALUECHANGE = 0x800E, EVENT_OBJECT_TEXTSELECTIONCHANGED = 0x8014,
+                EVENT_OBJECT_LOCATIONCHANGE = 0x800B;
+constexpr DWORD WINEVENT_OUTOFCONTEXT = 0x0000;
+struct HWINEVENTHOOK__;
+using HWINEVENTHOOK = HWINEVENTHOOK__*;
+using WINEVENTPROC = void (*)(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
+                              DWORD eventThread, DWORD eventTime);
+void NotifyWinEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
+HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, void* module, WINEVENTPROC proc,
+                              DWORD idProcess, DWORD idThread, DWORD flags);
+BOOL UnhookWinEvent(HWINEVENTHOOK hook);
+
 // --- Drawing (platform/gdi) ---
 HGDIOBJ GetStockObject(int object);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);

@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config ccache
-  libx11-dev libxext-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev
+  libx11-dev libxext-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev libdbus-1-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-liberation2 tzdata
-  xvfb xdotool xclip x11-utils x11-xserver-utils openbox uim-xim locales
+  xvfb dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils x11-xserver-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev lld
   appstream
 )

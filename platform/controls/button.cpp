@@ -66,6 +66,7 @@ void setCheck(HWND hwnd, ButtonState& state, WPARAM check) {
     if (!valid || check == state.check) return;
     state.check = check;
     redraw(hwnd);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The group of a window runs from the nearest sibling at or before it that
@@ -202,6 +203,8 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ButtonState* state = user::controlData<ButtonState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeButton(hwnd, *state, wParam, lParam);
         case WM_PAINT:
             paint(hwnd, *state);
             return 0;

@@ -24,5 +24,7 @@ struct ButtonState : user::ControlData {
 
 // Paints the whole client area, background included.
 void paintButton(HWND hwnd, const ButtonState& state, HDC dc);
+// Answers WM_GETOBJECT (user/accessible.h).
+LRESULT describeButton(HWND hwnd, const ButtonState& state, WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

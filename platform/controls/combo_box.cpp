@@ -88,8 +88,12 @@ void closeDropDown(HWND combo, int chosen) {
     s.buttonHeld = false;
     closeDroppedList(s.list);
     invalidateField(combo);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, combo, OBJID_CLIENT, CHILDID_SELF);
     const bool changed = s.entries.contains(static_cast<WPARAM>(chosen)) && chosen != s.selection;
-    if (changed) s.selection = chosen;
+    if (changed) {
+        s.selection = chosen;
+        NotifyWinEvent(EVENT_OBJECT_SELECTION, combo, OBJID_CLIENT, CHILDID_SELF);
+    }
     user::notifyParent(combo, CBN_CLOSEUP);
     if (changed && IsWindow(combo)) user::notifyParent(combo, CBN_SELCHANGE);
 }
@@ -113,12 +117,14 @@ void dropDown(HWND hwnd, ComboBoxState& s, bool byMouse) {
     placeDroppedList(s.list, droppedRect(hwnd, s), s.selection);
     user::openPopup(hwnd, s.list, [hwnd] { closeDropDown(hwnd, -1); });
     invalidateField(hwnd);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void select(HWND hwnd, ComboBoxState& s, int index) {
     if (index == s.selection) return;
     s.selection = index;
     invalidateField(hwnd);
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd, OBJID_CLIENT, CHILDID_SELF);
     user::notifyParent(hwnd, CBN_SELCHANGE);
 }
 
@@ -305,6 +311,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ComboBoxState& s = *found;
     if (isEntryMessage(msg)) return entryMessage(hwnd, s, msg, wParam, lParam);
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeComboBox(hwnd, s, wParam, lParam);
         case WM_CREATE:
             fitHeight(hwnd, s);
             return 0;

@@ -30,5 +30,7 @@ struct ComboBoxState : user::ControlData {
 
 // Paints the field and its button over the whole client area.
 void paintComboBox(HWND hwnd, const ComboBoxState& s, HDC dc);
+// Answers WM_GETOBJECT (user/accessible.h).
+LRESULT describeComboBox(HWND hwnd, const ComboBoxState& state, WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

@@ -7,6 +7,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
 #include "platform/controls/drop_down.h"
+#include "platform/user/accessible.h"
 #include "platform/user/popup.h"
 
 namespace controls {
@@ -52,6 +53,7 @@ void changeDate(HWND hwnd, PickerState& s, const Date& date) {
     InvalidateRect(hwnd, nullptr, FALSE);
     if (date == s.date) return;
     s.date = date;
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     notifyChange(hwnd, s);
 }
 
@@ -200,6 +202,7 @@ void closeDropDown(HWND hwnd, PickerState& s, bool takeSelection) {
     user::closePopup(calendar);
     DestroyWindow(calendar);
     InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     Date date;
     if (chose && dates::fromSystemTime(chosen, date)) changeDate(hwnd, s, date);
     notifySimple(hwnd, DTN_CLOSEUP);
@@ -227,6 +230,7 @@ void openDropDown(HWND hwnd, PickerState& s) {
         if (PickerState* picker = user::controlData<PickerState>(hwnd)) closeDropDown(hwnd, *picker, false);
     });
     InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // ---- Input ----------------------------------------------------------------------
@@ -328,12 +332,29 @@ LRESULT setTime(HWND hwnd, PickerState& s, WPARAM flag, LPARAM lParam) {
     return TRUE;
 }
 
+// A date editor to assistive technology: the date as shown, and a press
+// that opens or closes the calendar as F4 does.
+LRESULT describe(HWND hwnd, const PickerState& s, WPARAM wParam, LPARAM lParam) {
+    auto* description = user::descriptionAsked(wParam, lParam);
+    if (!description) return DefWindowProcA(hwnd, WM_GETOBJECT, wParam, lParam);
+    namespace is = user::accessible_state;
+    description->role = user::AccessibleRole::DateEditor;
+    description->states = is::Focusable | is::Expandable | (s.dropDown ? is::Expanded : is::Collapsed);
+    user::AccessibleText text;
+    text.utf8 = user::accessibleText(hwnd);
+    description->text = std::move(text);
+    description->actions.push_back({"press", [hwnd] { PostMessageA(hwnd, WM_KEYDOWN, VK_F4, 0); }});
+    return user::kDescribed;
+}
+
 LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) onCreate(hwnd);
     PickerState* state = user::controlData<PickerState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, msg, wParam, lParam);
     PickerState& s = *state;
     switch (msg) {
+        case WM_GETOBJECT:
+            return describe(hwnd, s, wParam, lParam);
         case WM_PAINT: {
             PAINTSTRUCT ps;
             paintPicker(hwnd, s, BeginPaint(hwnd, &ps));

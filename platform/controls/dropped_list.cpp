@@ -50,6 +50,8 @@ void setHighlight(HWND list, DroppedListState& s, int index) {
         invalidateRow(list, s, s.highlight);
         s.highlight = index;
         invalidateRow(list, s, s.highlight);
+        // The combo box's entries are what assistive technology knows.
+        NotifyWinEvent(EVENT_OBJECT_SELECTION, GetWindow(list, GW_OWNER), OBJID_CLIENT, CHILDID_SELF);
     }
     if (index >= 0) scrollTo(list, topShowing(index, s.top, visibleRows(list, rowHeightOf(s))));
 }

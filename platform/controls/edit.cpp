@@ -108,6 +108,7 @@ void showChange(HWND hwnd, EditState& s, const Change& change) {
     user::notifyParent(hwnd, EN_UPDATE);
     invalidateLines(hwnd, s, change.firstLine, change.lastLine);
     scrollToCaret(hwnd, s);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     user::notifyParent(hwnd, EN_CHANGE);
 }
 
@@ -526,6 +527,7 @@ void onSetText(HWND hwnd, EditState& s, LPCSTR text) {
     user::notifyParent(hwnd, EN_UPDATE);
     InvalidateRect(hwnd, nullptr, FALSE);
     scrollTo(hwnd, s, 0, 0);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     user::notifyParent(hwnd, EN_CHANGE);
 }
 
@@ -658,6 +660,8 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
     if (endsDrag(hwnd, msg, wParam, lParam)) endDrag(hwnd, *s);
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeEdit(hwnd, *s, wParam, lParam);
         case WM_SIZE:
             scrollTo(hwnd, *s, s->firstLine, s->scrollX);
             InvalidateRect(hwnd, nullptr, FALSE);

@@ -81,5 +81,7 @@ void invalidateLines(HWND hwnd, const EditState& s, size_t first, size_t last);
 
 void paintClient(HWND hwnd, const EditState& s);
 void paintFrame(HWND hwnd, const EditState& s);
+// Answers WM_GETOBJECT (user/accessible.h).
+LRESULT describeEdit(HWND hwnd, const EditState& state, WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls::edit

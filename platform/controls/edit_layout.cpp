@@ -162,6 +162,8 @@ void updateScrollBars(HWND hwnd, EditState& s) {
 
 void placeCaret(HWND hwnd, const EditState& s) {
     if (!s.focused) return;
+    // Where the caret and the selection now stand.
+    NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, hwnd, OBJID_CLIENT, CHILDID_SELF);
     const POINT at = pointOfPosition(hwnd, s, s.caret);
     SetCaretPos(at.x, at.y);
 }

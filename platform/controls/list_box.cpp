@@ -104,6 +104,7 @@ void moveCaret(HWND hwnd, ListBoxState& s, int index) {
         invalidateRow(hwnd, s, s.caret);
         s.caret = index;
         invalidateRow(hwnd, s, s.caret);
+        NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd, OBJID_CLIENT, CHILDID_SELF);
     }
     scrollTo(hwnd, topShowing(index, s.top, visibleRows(hwnd, s.rowHeight)));
 }
@@ -113,6 +114,7 @@ bool setSelected(HWND hwnd, ListBoxState& s, int index, bool selected) {
     if (entry.selected == selected) return false;
     entry.selected = selected;
     invalidateRow(hwnd, s, index);
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return true;
 }
 
@@ -355,6 +357,8 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (endsDrag(hwnd, msg, wParam, lParam)) s.bar.cancel(hwnd, scroller(hwnd));
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeListBox(hwnd, s, wParam, lParam);
         case WM_CREATE:
             fitHeight(hwnd, s);
             updateScrollBar(hwnd, s);

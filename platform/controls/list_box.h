@@ -32,6 +32,8 @@ struct ListBoxState : user::ControlData {
 
 // Paints the rows over the whole client area.
 void paintListBox(HWND hwnd, const ListBoxState& s, HDC dc);
+// Answers WM_GETOBJECT (user/accessible.h).
+LRESULT describeListBox(HWND hwnd, const ListBoxState& state, WPARAM wParam, LPARAM lParam);
 // Paints what the list adds to its border: the scroll bar while it shows.
 void paintListBoxFrame(HWND hwnd, const ListBoxState& s, HDC windowDc);
 

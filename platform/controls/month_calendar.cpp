@@ -5,6 +5,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
+#include "platform/user/accessible.h"
 
 namespace controls {
 namespace {
@@ -46,6 +47,7 @@ void select(HWND hwnd, CalendarState& s, const Date& date) {
     if (date == s.selected) return;
     s.selected = date;
     InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_SELECTION, hwnd, OBJID_CLIENT, CHILDID_SELF);
     notify(hwnd, s, MCN_SELCHANGE);
 }
 
@@ -226,6 +228,41 @@ POINT pointOf(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
+// ---- Assistive technology -------------------------------------------------------
+
+// The days of the month on show are cells of a calendar: the selected one
+// selected, and focused while the keyboard moves it; choosing one selects
+// it as a click does.
+LRESULT describe(HWND hwnd, const CalendarState& s, WPARAM wParam, LPARAM lParam) {
+    auto* description = user::descriptionAsked(wParam, lParam);
+    if (!description) return DefWindowProcA(hwnd, WM_GETOBJECT, wParam, lParam);
+    namespace is = user::accessible_state;
+    description->role = user::AccessibleRole::Calendar;
+    description->itemRole = user::AccessibleRole::TableCell;
+    description->states = s.dropDown ? 0 : is::Focusable;
+    const CalendarLayout layout = layoutOf(hwnd, s);
+    std::vector<Date> days;
+    for (int cell = 0; cell < 42; ++cell) {
+        Date date;
+        if (!calendarCellDate(s.selected, cell, date) || !sameMonth(date, s.selected)) continue;
+        user::AccessibleItem item;
+        item.name = std::to_string(date.day);
+        item.states = is::Selectable;
+        if (date == s.selected) item.states |= is::Selected | ((s.focused || s.dropDown) ? is::Focused : 0);
+        item.rect = layout.cell(cell);
+        description->items.push_back(std::move(item));
+        days.push_back(date);
+    }
+    description->selectItem = [hwnd, days](int index, bool selected) {
+        CalendarState* state = user::controlData<CalendarState>(hwnd);
+        if (!state || !selected || index < 0 || static_cast<size_t>(index) >= days.size()) return false;
+        select(hwnd, *state, days[static_cast<size_t>(index)]);
+        notify(hwnd, *state, MCN_SELECT);
+        return true;
+    };
+    return user::kDescribed;
+}
+
 LRESULT calendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) onCreate(hwnd, *reinterpret_cast<CREATESTRUCTA*>(lParam));
     CalendarState* state = user::controlData<CalendarState>(hwnd);
@@ -277,6 +314,8 @@ LRESULT calendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             if (onKeyDown(hwnd, s, wParam)) return 0;
             break;
+        case WM_GETOBJECT:
+            return describe(hwnd, s, wParam, lParam);
         case MCM_GETCURSEL:
             return copyDate(s.selected, lParam);
         case MCM_SETCURSEL:

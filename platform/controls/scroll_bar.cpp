@@ -46,6 +46,8 @@ LRESULT setPosition(HWND hwnd, ScrollBarState& state, int position, bool repaint
     state.info.nPos = position;
     clampPosition(state.info);
     if (repaint && state.info.nPos != previous) redraw(hwnd);
+    if (state.info.nPos != previous)
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return previous;
 }
 
@@ -78,6 +80,7 @@ LRESULT setScrollInfo(HWND hwnd, ScrollBarState& state, const SCROLLINFO* info, 
     own.nPage = static_cast<UINT>(std::min<int64_t>(own.nPage, rangeSize));
     clampPosition(own);
     if (repaint) redraw(hwnd);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return own.nPos;
 }
 
@@ -177,6 +180,8 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
     if (endsDrag(hwnd, message, wParam, lParam)) cancelTracking(hwnd, *state);
     switch (message) {
+        case WM_GETOBJECT:
+            return describeScrollBar(hwnd, wParam, lParam);
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);

@@ -21,5 +21,7 @@ struct ScrollBarState : user::ControlData {
 
 // Paints the whole client area.
 void paintScrollBar(HWND hwnd, const ScrollBarState& state, HDC dc);
+// Answers WM_GETOBJECT (user/accessible.h).
+LRESULT describeScrollBar(HWND hwnd, WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

@@ -24,6 +24,8 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     StaticState* state = user::controlData<StaticState>(hwnd);
     if (!state) return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeStatic(hwnd, wParam, lParam);
         case WM_PAINT:
             paint(hwnd, *state);
             return 0;

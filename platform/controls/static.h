@@ -14,5 +14,7 @@ struct StaticState : user::ControlData {
 
 // Paints the whole client area, background included.
 void paintStatic(HWND hwnd, const StaticState& state, HDC dc);
+// Answers WM_GETOBJECT (user/accessible.h).
+LRESULT describeStatic(HWND hwnd, WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

@@ -47,6 +47,7 @@ void moveTo(HWND hwnd, TrackbarState& state, int64_t position) {
     if (clamped == state.position) return;
     state.position = clamped;
     redraw(hwnd);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The thumb codes carry the position; for the others the parent asks.
@@ -205,6 +206,7 @@ void onFocus(HWND hwnd, TrackbarState& state, bool focused) {
 void setPosition(HWND hwnd, TrackbarState& state, int position, bool repaint) {
     state.position = clampToRange(state, position);
     if (repaint) redraw(hwnd);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // The position follows a range that moves past it.
@@ -233,6 +235,8 @@ LRESULT trackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!state) return DefWindowProcA(hwnd, message, wParam, lParam);
     if (endsDrag(hwnd, message, wParam, lParam)) cancelHold(hwnd, *state);
     switch (message) {
+        case WM_GETOBJECT:
+            return describeTrackbar(hwnd, *state, wParam, lParam);
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);

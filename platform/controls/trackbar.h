@@ -54,5 +54,7 @@ int thumbLeftAt(const TrackbarLayout& layout, const TrackbarState& state, int po
 
 // Paints the whole client area but the background, which the class erases.
 void paintTrackbar(HWND hwnd, const TrackbarState& state, HDC dc);
+// Answers WM_GETOBJECT (user/accessible.h).
+LRESULT describeTrackbar(HWND hwnd, const TrackbarState& state, WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

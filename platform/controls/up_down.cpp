@@ -98,6 +98,7 @@ void step(HWND hwnd, UpDownState& s, UpDownArrow arrow, int amount) {
     if (target == s.pos) return;
     s.pos = static_cast<int>(target);
     showNumber(hwnd, s);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     notifyParent(hwnd, SB_THUMBPOSITION, s.pos);
 }
 
@@ -180,6 +181,7 @@ LRESULT onSetPos(HWND hwnd, UpDownState& s, int pos) {
     const int previous = s.pos;
     s.pos = std::clamp(pos, lowest(s), highest(s));
     showNumber(hwnd, s);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return previous;
 }
 
@@ -204,6 +206,8 @@ LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProcA(hwnd, msg, wParam, lParam);
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
+        case WM_GETOBJECT:
+            return describeUpDown(hwnd, *s, wParam, lParam);
         case WM_PAINT:
             paint(hwnd, *s);
             return 0;

@@ -39,5 +39,7 @@ RECT upDownArrowRect(HWND hwnd, UpDownArrow arrow);
 
 // Paints the whole client area.
 void paintUpDown(HWND hwnd, const UpDownState& state, HDC dc);
+// Answers WM_GETOBJECT (user/accessible.h).
+LRESULT describeUpDown(HWND hwnd, const UpDownState& state, WPARAM wParam, LPARAM lParam);
 
 }  // namespace controls

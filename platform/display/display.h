@@ -195,6 +195,23 @@ public:
     virtual std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) = 0;
     virtual bool ended() const = 0;
 
+    // Descriptors of other work that shares the program's one thread (the
+    // accessibility bus): while one of them is ready, waitEvent() returns
+    // nothing at once, so that its caller can serve it between messages.
+    // Each call replaces the descriptors watched before.
+    struct Watch {
+        int descriptor = -1;
+        bool writable = false;  // wait until it can be written rather than read
+    };
+    virtual void watchDescriptors(std::vector<Watch> watches) { (void)watches; }
+
+    // Where the framebuffer's top-left pixel is on the screen, in screen
+    // pixels, as assistive technology wants to know; asks the server.
+    struct Point {
+        int x = 0, y = 0;
+    };
+    virtual Point originOnScreen() { return {}; }
+
     // Milliseconds on a monotonic clock.
     virtual int64_t now() const = 0;
 

@@ -118,6 +118,19 @@ void Connection::waitReadable(int64_t timeoutMs, int alsoWatched) const {
     }
 }
 
+bool Connection::waitReadableOrOthers(int64_t timeoutMs, int alsoWatched,
+                                      const std::vector<pollfd>& others) const {
+    if (m_lost) return false;
+    std::vector<pollfd> watched{{ConnectionNumber(m_display.get()), POLLIN, 0}, {alsoWatched, POLLIN, 0}};
+    watched.insert(watched.end(), others.begin(), others.end());
+    int limit = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, 1 << 30));
+    int ready;
+    while ((ready = poll(watched.data(), watched.size(), limit)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) return false;
+    return std::any_of(watched.begin() + 2, watched.end(), [](const pollfd& p) { return p.revents != 0; });
+}
+
 std::optional<XEvent> Connection::waitFor(const std::function<bool(const XEvent&)>& matches,
                                           int64_t timeoutMs) {
     auto predicate = [](::Display*, XEvent* event, XPointer wanted) -> Bool {

@@ -2,12 +2,15 @@
 // every Xlib resource released exactly once.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/display/x11_xlib.h"
 
@@ -106,6 +109,9 @@ public:
     // any) becomes readable, or timeoutMs runs out (negative: no limit).
     // Does not read the events.
     void waitReadable(int64_t timeoutMs, int alsoWatched = -1) const;
+    // The same wait that also ends when one of the others is ready; says
+    // whether one was.
+    bool waitReadableOrOthers(int64_t timeoutMs, int alsoWatched, const std::vector<pollfd>& others) const;
 
     // Waits at most timeoutMs for an event that matches, taking only that
     // one; all other events stay queued in order for the normal loop.

@@ -109,6 +109,8 @@ public:
     Bitmap& framebuffer() override;
     void present(const std::vector<Rect>& changed) override;
     std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) override;
+    void watchDescriptors(std::vector<Watch> watches) override;
+    Point originOnScreen() override;
     bool ended() const override { return m_connection->lost(); }
     int64_t now() const override { return x11::monotonicMs(); }
     void writeClipboard(std::string_view utf8) override { selections().own(m_atoms.clipboard, utf8); }
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<x11::Selections> m_selections;
     x11::WindowHandle m_window;
     x11::InputMethod m_inputMethod;
+    std::vector<pollfd> m_others;  // see watchDescriptors
     std::unique_ptr<x11::Presenter> m_presenter;
 
     Bitmap m_framebuffer;
@@ -416,8 +419,26 @@ std::optional<Event> X11Display::waitEvent(std::optional<int64_t> timeoutMs) {
             left = deadline - now();
             if (left <= 0) return std::nullopt;
         }
-        m_connection->waitReadable(left, m_inputMethod.wakeDescriptor());
+        if (m_others.empty()) {
+            m_connection->waitReadable(left, m_inputMethod.wakeDescriptor());
+        } else if (m_connection->waitReadableOrOthers(left, m_inputMethod.wakeDescriptor(), m_others)) {
+            return std::nullopt;
+        }
     }
+}
+
+Display::Point X11Display::originOnScreen() {
+    if (m_connection->lost() || !m_window.get()) return {};
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(xDisplay(), m_window.get(), DefaultRootWindow(xDisplay()), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+void X11Display::watchDescriptors(std::vector<Watch> watches) {
+    m_others.clear();
+    for (const Watch& watch : watches)
+        m_others.push_back({watch.descriptor, static_cast<short>(watch.writable ? POLLOUT : POLLIN), 0});
 }
 
 void X11Display::readPendingEvents() {

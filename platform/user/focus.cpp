@@ -16,6 +16,7 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd && !m.find(hwnd)) return previous;
     m.m_focus = hwnd;
     if (hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    if (hwnd && GetFocus() == hwnd) NotifyWinEvent(EVENT_OBJECT_FOCUS, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return previous;
 }
 

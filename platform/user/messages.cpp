@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/accessible.h"
 #include "platform/user/calendar.h"
 #include "platform/user/internal/window_manager_state.h"
 #include "platform/user/popup.h"
@@ -331,7 +332,10 @@ bool takeMessage(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
 }  // namespace
 
 void waitForInput() {
+    runBetweenMessages();
     auto& m = wm();
+    // That work may have posted something, which must not wait for input.
+    if (!m.m_posted.empty()) return;
     auto event = m.display().waitEvent(nextTimerDelay());
     if (event) translateEvent(*event);
 }

@@ -75,6 +75,7 @@ void destroyTree(HWND hwnd) {
     if ((w = m.find(hwnd)) == nullptr) return;
     for (HWND child : std::vector<HWND>(w->children)) destroyTree(child);
     SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
+    NotifyWinEvent(EVENT_OBJECT_DESTROY, hwnd, OBJID_WINDOW, CHILDID_SELF);
     if ((w = m.find(hwnd)) == nullptr) return;
     forgetWindow(*w);
     if (w->parent) {
@@ -292,6 +293,7 @@ namespace user {
 LRESULT defaultSetText(Window& w, LPCSTR text) {
     w.text = text ? text : "";
     syncDisplayTitle(w);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, w.handle, OBJID_WINDOW, CHILDID_SELF);
     return TRUE;
 }
 
@@ -327,6 +329,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (m.m_focus && (m.m_focus == hwnd || GetParent(m.m_focus) == hwnd)) SetFocus(nullptr);
         if (m.m_capture == hwnd) ReleaseCapture();
     }
+    NotifyWinEvent(show ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, hwnd, OBJID_WINDOW, CHILDID_SELF);
     return wasVisible;
 }
 
@@ -350,6 +353,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         if (m.m_capture == hwnd) ReleaseCapture();
     }
     SendMessageA(hwnd, WM_ENABLE, enable, 0);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     m.invalidate(hwnd, nullptr, true);
     return wasDisabled;
 }

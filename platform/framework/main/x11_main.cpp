@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/accessibility/bridge.h"
 #include "platform/display/x11_display.h"
 #include "platform/framework/afxwin.h"
 #include "platform/gdi/font.h"
@@ -47,8 +48,10 @@ int main(int, char** argv) {
 #ifdef GALLERY_FREETYPE_LINKED_IN
     gdi::useFontModules(addTrueTypeModules);
 #endif
+    accessibility::follow(*display);
     // An X11 launcher hands over no show command, so the default one applies.
     const int code = AfxWinMain(SW_SHOWDEFAULT, argv[0]);
+    accessibility::stop();
     // The loop also ends when the display went away; the back end has said
     // why on stderr, and that is a failure, not a normal end.
     if (!windowManager.quitPosted()) return 1;
