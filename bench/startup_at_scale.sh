@@ -30,18 +30,9 @@ trap cleanup EXIT
 
 # The window at scale 2 is 1076x858; the screen holds it whole at both scales.
 screen_size=2560x1600x24
-start_display() {
-    local number fd
-    exec {fd}< <(Xvfb -displayfd 1 -nolisten tcp -noreset -screen 0 "$screen_size" 2>/dev/null)
-    private_display_pid=$!
-    if ! read -r -t 10 number <&"$fd"; then
-        echo "$(basename "$0"): the virtual X server did not start" >&2
-        return 1
-    fi
-    exec {fd}<&-
-    export DISPLAY=":$number"
-}
-start_display
+# shellcheck source=../scripts/private-display.sh
+source "$root/scripts/private-display.sh"
+start_private_display "$screen_size"
 
 startup="$build/bench/startup"
 minimal="$build/bench/minimal-window"
