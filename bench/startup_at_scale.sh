@@ -7,6 +7,8 @@
 # Usage: bench/startup_at_scale.sh [BUILD_DIR]   (default: build)
 # ROUNDS and RUNS as in run_all.sh: in every round each of the four programs
 # is started RUNS times, taking turns, so that all see the same load.
+# OTHER_GALLERY=PATH adds another build of the gallery at both scales to the
+# turns, for figures before and after a change under the same load.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,18 +30,9 @@ trap cleanup EXIT
 
 # The window at scale 2 is 1076x858; the screen holds it whole at both scales.
 screen_size=2560x1600x24
-start_display() {
-    local number fd
-    exec {fd}< <(Xvfb -displayfd 1 -nolisten tcp -noreset -screen 0 "$screen_size" 2>/dev/null)
-    private_display_pid=$!
-    if ! read -r -t 10 number <&"$fd"; then
-        echo "$(basename "$0"): the virtual X server did not start" >&2
-        return 1
-    fi
-    exec {fd}<&-
-    export DISPLAY=":$number"
-}
-start_display
+# shellcheck source=../scripts/private-display.sh
+source "$root/scripts/private-display.sh"
+start_private_display "$screen_size"
 
 startup="$build/bench/startup"
 minimal="$build/bench/minimal-window"
@@ -47,7 +40,7 @@ gallery="$build/gallery"
 
 # As in run_all.sh: both programs are read as an installed program is, not
 # from the pages the linker left in the cache.
-for program in "$gallery" "$minimal"; do
+for program in "$gallery" "$minimal" ${OTHER_GALLERY:+"$OTHER_GALLERY"}; do
     sync "$program"
     dd if="$program" iflag=nocache count=0 status=none
 done
@@ -59,6 +52,14 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 names=("bare Xlib window, 538x429" "gallery at scale 1" "bare Xlib window, 1076x858" "gallery at scale 2")
 dpis=(96 96 192 192)
 commands=("$minimal" "$gallery" "$minimal 2" "$gallery")
+# The bare window each program's ratio is to.
+bare=(0 0 2 2)
+if [ -n "${OTHER_GALLERY:-}" ]; then
+    names+=("other gallery at scale 1" "other gallery at scale 2")
+    dpis+=(96 192)
+    commands+=("$OTHER_GALLERY" "$OTHER_GALLERY")
+    bare+=(0 2)
+fi
 
 echo "Measuring start-up: $rounds rounds of $runs runs ..." >&2
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -87,7 +88,7 @@ for i in "${!names[@]}"; do
         printf '| %-28s | %10s | %6s | %12s | %6s |\n' "${names[$i]}" failed - failed -
         continue
     fi
-    base=$((i - i % 2))
+    base=${bare[$i]}
     ms=$(awk '{ print $1 }' "$scratch/startup.$i" | median)
     kb=$(awk '{ print $3 }' "$scratch/startup.$i" | median)
     bms=$(awk '{ print $1 }' "$scratch/startup.$base" | median)

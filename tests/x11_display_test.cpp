@@ -367,15 +367,17 @@ TEST_P(X11PixelTest, PresentedPixelsReachTheWindowAndComeBackAfterExposure) {
     fill(all, grey);
     m_display->present({all});
     EXPECT_TRUE(shows(all, grey));
-    EXPECT_EQ(sharedSegmentsOfThisProcess(200 * 150 * 4) > 0, sharedMemory);
 
-    // Only the rectangles named are put on screen.
+    // Only the rectangles named are put on screen. The first picture at a
+    // size travels in the request; from the second on, the pixels go
+    // through shared memory where the server allows it.
     const display::Rect presented{10, 10, 50, 40}, notPresented{100, 60, 140, 90};
     fill(presented, red);
     fill(notPresented, blue);
     m_display->present({presented, display::Rect{-5, -5, 0, 0}});
     EXPECT_TRUE(shows(presented, red));
     EXPECT_EQ(m_observer->countOther(m_window, notPresented, grey), 0);
+    EXPECT_EQ(sharedSegmentsOfThisProcess(200 * 150 * 4) > 0, sharedMemory);
 
     // When the window is uncovered the server gets the framebuffer's
     // current pixels again without the program presenting.

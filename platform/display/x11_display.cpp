@@ -389,7 +389,6 @@ void X11Display::resizeClient(int width, int height) {
 }
 
 Bitmap& X11Display::framebuffer() {
-    if (m_presenter) m_presenter->prepareForDrawing();
     return m_framebuffer;
 }
 

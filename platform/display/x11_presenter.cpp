@@ -3,15 +3,76 @@
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace display::x11 {
 
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t roundUp(size_t bytes, size_t unit) {
+    return (bytes + unit - 1) / unit * unit;
+}
+
+}  // namespace
+
+// The framebuffer's memory. Here every page a process touches for the first
+// time costs several microseconds more than the writing, even when the
+// kernel has already supplied it, so a large framebuffer takes whole huge
+// pages, which cost that once each: at scale 2 the first frame writes its
+// 3.6 MB in a tenth of the time. A small one would waste most of its huge
+// page and stays in ordinary pages, all taken in one call.
+class PixelMemory {
+public:
+    explicit PixelMemory(size_t bytes);
+    PixelMemory(const PixelMemory&) = delete;
+    PixelMemory& operator=(const PixelMemory&) = delete;
+    ~PixelMemory() { munmap(m_start, m_length); }
+
+    uint32_t* pixels() const { return static_cast<uint32_t*>(m_start); }
+
+private:
+    void* m_start = nullptr;
+    size_t m_length = 0;
+};
+
+PixelMemory::PixelMemory(size_t bytes) {
+    const bool huge = roundUp(bytes, kHugePage) <= 2 * bytes;
+    m_length = roundUp(bytes, huge ? kHugePage : static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+    // A huge page needs an aligned start: reserve one more and give back
+    // what lies before and after the aligned part.
+    const size_t reserved = huge ? m_length + kHugePage : m_length;
+    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* start = static_cast<char*>(mapped);
+    if (huge) {
+        char* aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
+        if (aligned != start) munmap(start, static_cast<size_t>(aligned - start));
+        const size_t after = reserved - static_cast<size_t>(aligned - start) - m_length;
+        if (after > 0) munmap(aligned + m_length, after);
+        start = aligned;
+        // Where huge pages are off, the memory stays in ordinary pages.
+        madvise(start, m_length, MADV_HUGEPAGE);
+    }
+#ifdef MADV_POPULATE_WRITE
+    // The first frame paints every pixel; taking all the pages in one call
+    // costs less than a fault for each. Kernels without it refuse, and the
+    // pages come one by one.
+    madvise(start, m_length, MADV_POPULATE_WRITE);
+#endif
+    m_start = start;
+}
+
 // An XImage and the memory behind it: a shared memory segment attached by the
-// server, or a buffer of our own whose pixels travel in the request.
+// server, a buffer of our own whose pixels travel in the request, or the
+// framebuffer's own memory.
 class ImageBuffer {
 public:
     // Returns nullptr when the server cannot attach our shared memory, as
@@ -20,6 +81,10 @@ public:
                                                      int height);
     static std::unique_ptr<ImageBuffer> createPlain(::Display* display, Visual* visual, int depth, int width,
                                                     int height);
+    // An image over the framebuffer's pixels, or nullptr when the server
+    // wants another layout.
+    static std::unique_ptr<ImageBuffer> createOverFramebuffer(::Display* display, Visual* visual, int depth,
+                                                              Bitmap& framebuffer);
     explicit ImageBuffer(::Display* display) : m_display(display) {}
     ImageBuffer(const ImageBuffer&) = delete;
     ImageBuffer& operator=(const ImageBuffer&) = delete;
@@ -31,9 +96,6 @@ public:
     // True when a 0x00RRGGBB framebuffer row can be copied into the image as
     // it is.
     bool holdsFramebufferLayout() const;
-    // The image's pixels as a framebuffer can use them in place: same layout
-    // and no padding at the ends of rows. nullptr when it cannot.
-    uint32_t* framebufferMemory() const;
 
 private:
     ::Display* m_display;
@@ -63,12 +125,6 @@ std::unique_ptr<ImageBuffer> ImageBuffer::createShared(::Display* display, Visua
         shmctl(buffer->m_segment.shmid, IPC_RMID, nullptr);
         return nullptr;
     }
-#ifdef MADV_POPULATE_WRITE
-    // The first frame paints every pixel; taking all the pages in one call
-    // costs far less than a page fault for each on first touch. Kernels
-    // without it refuse, and the pages come one by one as before.
-    madvise(buffer->m_segment.shmaddr, bytes, MADV_POPULATE_WRITE);
-#endif
     buffer->m_image->data = buffer->m_segment.shmaddr;
     buffer->m_segment.readOnly = False;
     ErrorTrap trap(display);
@@ -110,11 +166,16 @@ bool ImageBuffer::holdsFramebufferLayout() const {
            m_image->red_mask == 0xFF0000 && m_image->green_mask == 0xFF00 && m_image->blue_mask == 0xFF;
 }
 
-uint32_t* ImageBuffer::framebufferMemory() const {
-    if (!holdsFramebufferLayout() || static_cast<size_t>(m_image->bytes_per_line) !=
-                                         static_cast<size_t>(m_image->width) * sizeof(uint32_t))
-        return nullptr;
-    return reinterpret_cast<uint32_t*>(m_image->data);
+std::unique_ptr<ImageBuffer> ImageBuffer::createOverFramebuffer(::Display* display, Visual* visual, int depth,
+                                                                Bitmap& framebuffer) {
+    auto buffer = std::make_unique<ImageBuffer>(display);
+    const int rowBytes = framebuffer.width * static_cast<int>(sizeof(uint32_t));
+    buffer->m_image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                   reinterpret_cast<char*>(framebuffer.pixels.data()),
+                                   static_cast<unsigned>(framebuffer.width),
+                                   static_cast<unsigned>(framebuffer.height), 32, rowBytes);
+    if (buffer->m_image == nullptr || !buffer->holdsFramebufferLayout()) return nullptr;
+    return buffer;
 }
 
 namespace {
@@ -147,44 +208,45 @@ Presenter::~Presenter() = default;
 void Presenter::resize(Bitmap& framebuffer, int width, int height) {
     // The server may still be reading the image that is about to go.
     waitUntilServerIsDone();
-    std::unique_ptr<ImageBuffer> image;
-    if (width > 0 && height > 0) {
-        ::Display* display = m_connection.get();
-        if (m_sharedMemoryWorks) {
-            image = ImageBuffer::createShared(display, m_visual, m_depth, width, height);
-            m_sharedMemoryWorks = image != nullptr;
-        }
-        if (!image) image = ImageBuffer::createPlain(display, m_visual, m_depth, width, height);
-    }
+    m_image.reset();
+    m_imageOverFramebuffer.reset();
+    std::unique_ptr<PixelMemory> memory;
     Bitmap resized;
-    uint32_t* inPlace = image ? image->framebufferMemory() : nullptr;
-    if (inPlace != nullptr)
-        resized.lend(inPlace, width, height);
-    else
-        resized.resize(width, height);
-    // The old pixels may live in the old image, so it goes only afterwards.
+    if (width > 0 && height > 0) {
+        memory = std::make_unique<PixelMemory>(static_cast<size_t>(width) * static_cast<size_t>(height) *
+                                               sizeof(uint32_t));
+        resized.lend(memory->pixels(), width, height);
+        m_imageOverFramebuffer =
+            ImageBuffer::createOverFramebuffer(m_connection.get(), m_visual, m_depth, resized);
+    }
+    // The old pixels live in the old memory, so it goes only afterwards.
     copyPixelsThatFit(framebuffer, resized);
     framebuffer = std::move(resized);
-    m_image = std::move(image);
-    m_drawsIntoImage = inPlace != nullptr;
-    m_segmentUnread = m_image && m_image->shared();
+    m_pixelMemory = std::move(memory);
+    m_sentAtThisSize = false;
     m_wholePictureRequest.reset();
 }
 
 void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rects) {
-    if (!m_image || rects.empty() || m_connection.lost()) return;
-    if (m_image->shared()) waitUntilServerIsDone();
-    if (!m_drawsIntoImage)
-        for (const Rect& rect : rects) copyIntoImage(framebuffer, rect);
+    if (!m_pixelMemory || rects.empty() || m_connection.lost()) return;
     ::Display* display = m_connection.get();
-    XImage* image = m_image->image();
+    // The first picture at a size, usually all of it, travels in the
+    // requests straight from the framebuffer: a new shared segment would
+    // have every page written by us and then faulted in by the server while
+    // the user waits, which costs more than the socket copy. Later, smaller
+    // puts go through the segment and touch only its pages they cover.
+    XImage* source = nullptr;
+    bool throughSegment = false;
+    if (m_imageOverFramebuffer && !(m_sentAtThisSize && m_sharedMemoryWorks)) {
+        source = m_imageOverFramebuffer->image();
+    } else {
+        if (!m_image) m_image = createImage(framebuffer.width, framebuffer.height);
+        if (m_image->shared()) waitUntilServerIsDone();
+        for (const Rect& rect : rects) copyIntoImage(framebuffer, rect);
+        source = m_image->image();
+        throughSegment = m_image->shared() && m_sentAtThisSize;
+    }
     const unsigned long firstRequest = NextRequest(display);
-    // The first picture in a new segment, usually all of it, travels in the
-    // requests: the server would otherwise fault in every page of the
-    // segment while the user waits, which costs it more than reading the
-    // pixels off the connection. Later, smaller puts go through the segment.
-    const bool throughSegment = m_image->shared() && !m_segmentUnread;
-    m_segmentUnread = false;
     for (size_t i = 0; i < rects.size(); ++i) {
         const Rect& r = rects[i];
         const auto width = static_cast<unsigned>(r.width());
@@ -193,17 +255,29 @@ void Presenter::present(const Bitmap& framebuffer, const std::vector<Rect>& rect
             // Only the last put reports completion: the server handles the
             // puts in order, so that one finishing means all have.
             const bool last = i + 1 == rects.size();
-            XShmPutImage(display, m_window, m_gc.get(), image, r.left, r.top, r.left, r.top, width, height,
+            XShmPutImage(display, m_window, m_gc.get(), source, r.left, r.top, r.left, r.top, width, height,
                          last ? True : False);
         } else {
-            XPutImage(display, m_window, m_gc.get(), image, r.left, r.top, r.left, r.top, width, height);
+            XPutImage(display, m_window, m_gc.get(), source, r.left, r.top, r.left, r.top, width, height);
         }
     }
     m_putPending = throughSegment;
+    m_sentAtThisSize = true;
     const bool whole =
         std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r == framebuffer.bounds(); });
     if (whole) m_wholePictureRequest = firstRequest;
     XFlush(display);
+}
+
+std::unique_ptr<ImageBuffer> Presenter::createImage(int width, int height) {
+    ::Display* display = m_connection.get();
+    std::unique_ptr<ImageBuffer> image;
+    if (m_sharedMemoryWorks) {
+        image = ImageBuffer::createShared(display, m_visual, m_depth, width, height);
+        m_sharedMemoryWorks = image != nullptr;
+    }
+    if (!image) image = ImageBuffer::createPlain(display, m_visual, m_depth, width, height);
+    return image;
 }
 
 bool Presenter::wholePictureSentAfter(unsigned long eventSerial) const {
@@ -214,10 +288,6 @@ void Presenter::handleEvent(const XEvent& event) {
     if (event.type == m_completionEvent && m_image &&
         reinterpret_cast<const XShmCompletionEvent&>(event).shmseg == m_image->segment())
         m_putPending = false;
-}
-
-void Presenter::prepareForDrawing() {
-    if (m_drawsIntoImage) waitUntilServerIsDone();
 }
 
 // The server reads the shared pixels while it handles the put; writing the

@@ -13,6 +13,7 @@
 namespace display::x11 {
 
 class ImageBuffer;
+class PixelMemory;
 
 class Presenter {
 public:
@@ -21,10 +22,8 @@ public:
     Presenter& operator=(const Presenter&) = delete;
     ~Presenter();
 
-    // Gives the framebuffer the new size, keeping the pixels that fit. Where
-    // the image holds pixels in the framebuffer's own layout, the
-    // framebuffer draws straight into the image's memory: the picture then
-    // exists once and presenting copies nothing.
+    // Gives the framebuffer the new size, keeping the pixels that fit, in
+    // memory of the presenter's own that stays until the next resize.
     void resize(Bitmap& framebuffer, int width, int height);
     // Shows the given rectangles of the framebuffer; they must lie inside it.
     void present(const Bitmap& framebuffer, const std::vector<Rect>& rects);
@@ -34,13 +33,12 @@ public:
     // this sequence number: a window exposed before that put already shows
     // everything, as when it is first shown.
     bool wholePictureSentAfter(unsigned long eventSerial) const;
-    // Returns once the framebuffer may be drawn into: at once, unless the
-    // framebuffer is the shared image and the server is still reading what
-    // was last presented.
-    void prepareForDrawing();
 
 private:
     void waitUntilServerIsDone();
+    // The shared image where the server can attach it, otherwise one whose
+    // pixels travel in the request.
+    std::unique_ptr<ImageBuffer> createImage(int width, int height);
     void copyIntoImage(const Bitmap& framebuffer, const Rect& rect);
 
     Connection& m_connection;
@@ -50,11 +48,15 @@ private:
     GcHandle m_gc;
     bool m_sharedMemoryWorks;
     int m_completionEvent = -1;
+    std::unique_ptr<PixelMemory> m_pixelMemory;
+    // The framebuffer as the server takes it, when its layout is the
+    // server's; nullptr otherwise.
+    std::unique_ptr<ImageBuffer> m_imageOverFramebuffer;
+    // What the server reads from: the shared segment, or the framebuffer's
+    // pixels converted. Made when first needed.
     std::unique_ptr<ImageBuffer> m_image;
-    bool m_drawsIntoImage = false;
     bool m_putPending = false;
-    // Whether the server has yet to read from the current shared segment.
-    bool m_segmentUnread = false;
+    bool m_sentAtThisSize = false;
     // The sequence number of the first request of the last present that put
     // the whole picture.
     std::optional<unsigned long> m_wholePictureRequest;

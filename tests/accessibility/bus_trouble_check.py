@@ -14,17 +14,7 @@ import time
 
 from gi.repository import Gio, GLib
 
-failures = []
-passed = 0
-
-
-def check(condition, what):
-    global passed
-    if condition:
-        passed += 1
-    else:
-        failures.append(what)
-        print("FAILED:", what, flush=True)
+from checks import check, exit_with_status, summary  # noqa: E402
 
 
 def session_bus():
@@ -148,8 +138,8 @@ def main():
         hung_status_service(sys.argv[1])
         switched_off_and_dying_bus(sys.argv[1])
     finally:
-        print(f"{passed} passed, {len(failures)} failed", flush=True)
+        summary()
 
 
 main()
-sys.exit(1 if failures else 0)
+exit_with_status()

@@ -17,17 +17,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-failures = []
-passed = 0
-
-
-def check(condition, what):
-    global passed
-    if condition:
-        passed += 1
-    else:
-        failures.append(what)
-        print("FAILED:", what, flush=True)
+from checks import check, exit_with_status, failures, summary  # noqa: E402
 
 
 def pump(seconds, until=lambda: False):
@@ -369,8 +359,8 @@ def main():
             gallery.kill()
             gallery.wait()
             failures.append("the program was still running")
-        print(f"{passed} passed, {len(failures)} failed", flush=True)
+        summary()
 
 
 main()
-sys.exit(1 if failures else 0)
+exit_with_status()
