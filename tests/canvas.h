@@ -66,3 +66,13 @@ private:
     std::unique_ptr<display::Bitmap> m_bitmap;
     std::unique_ptr<gdi::DeviceContext> m_dc;
 };
+
+// A canvas with the program's stock font selected and black text drawn over
+// the background as it is.
+inline Canvas textCanvas(int width, int height) {
+    Canvas canvas(width, height);
+    SelectObject(canvas.dc(), GetStockObject(ANSI_VAR_FONT));
+    SetTextColor(canvas.dc(), RGB(0, 0, 0));
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    return canvas;
+}

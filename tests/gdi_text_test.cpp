@@ -27,15 +27,6 @@ constexpr const char* kNoWrapText = "CStatic ohne Umbruch mit arg viel Text";
 // "Schließen"; the octal escape for ß ends where a hex one would run on into "en".
 constexpr const char* kCloseCaption = "Schlie\337en";
 
-// A canvas with the program's stock font selected and black text.
-Canvas textCanvas(int width, int height) {
-    Canvas canvas(width, height);
-    SelectObject(canvas.dc(), GetStockObject(ANSI_VAR_FONT));
-    SetTextColor(canvas.dc(), kBlack);
-    SetBkMode(canvas.dc(), TRANSPARENT);
-    return canvas;
-}
-
 // The pixels a text leaves on a white canvas, drawn at (2, 2).
 std::vector<uint32_t> inkOf(const std::string& text, UINT format = DT_SINGLELINE | DT_NOPREFIX) {
     Canvas canvas = textCanvas(120, 20);

@@ -16,14 +16,6 @@ namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-Canvas textCanvas(int width, int height) {
-    Canvas canvas(width, height);
-    SelectObject(canvas.dc(), GetStockObject(ANSI_VAR_FONT));
-    SetTextColor(canvas.dc(), kBlack);
-    SetBkMode(canvas.dc(), TRANSPARENT);
-    return canvas;
-}
-
 std::wstring wide(const std::string& utf8) {
     const std::u32string text = codepage::utf8ToUnicode(utf8);
     return {text.begin(), text.end()};

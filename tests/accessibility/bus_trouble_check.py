@@ -14,18 +14,7 @@ import time
 
 from gi.repository import Gio, GLib
 
-from checks import check, exit_with_status, summary  # noqa: E402
-
-
-def session_bus():
-    return Gio.bus_get_sync(Gio.BusType.SESSION, None)
-
-
-def set_accessibility(on):
-    session_bus().call_sync(
-        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-        GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", on))),
-        None, Gio.DBusCallFlags.NONE, 5000, None)
+from checks import check, exit_with_status, session_bus, set_accessibility, summary  # noqa: E402
 
 
 def on_desktop():

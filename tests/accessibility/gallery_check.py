@@ -17,7 +17,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-from checks import check, exit_with_status, failures, summary  # noqa: E402
+from checks import check, exit_with_status, failures, session_bus, set_accessibility, summary  # noqa: E402
 
 
 def pump(seconds, until=lambda: False):
@@ -31,17 +31,6 @@ def pump(seconds, until=lambda: False):
             return True
         time.sleep(0.01)
     return until()
-
-
-def session_bus():
-    return Gio.bus_get_sync(Gio.BusType.SESSION, None)
-
-
-def set_accessibility(on):
-    session_bus().call_sync(
-        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-        GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", on))),
-        None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
 def find_application(seconds):
