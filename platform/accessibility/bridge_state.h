@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ private:
     void announceApplicationChildren();
     Snapshot take(ObjectRef object);
     void announce(ObjectRef object, const Snapshot& before, const Snapshot& after);
+    // Every AT-SPI event has the same body: a detail, two numbers and one
+    // value of any type, which `appendValue` writes.
+    void emitEvent(ObjectRef object, const char* interface, const char* member, std::string_view detail,
+                   int detail1, int detail2, const std::function<void(DBusMessageIter&)>& appendValue);
     void emit(ObjectRef object, const char* interface, const char* member, std::string_view detail,
               int detail1, int detail2);
     void emitWithReference(ObjectRef object, const char* interface, const char* member,

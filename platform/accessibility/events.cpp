@@ -53,43 +53,35 @@ void Bridge::snapshotAll() {
     }
 }
 
-void Bridge::emit(ObjectRef object, const char* interface, const char* member, std::string_view detail,
-                  int detail1, int detail2) {
+void Bridge::emitEvent(ObjectRef object, const char* interface, const char* member, std::string_view detail,
+                       int detail1, int detail2, const std::function<void(DBusMessageIter&)>& appendValue) {
     Message signal = signalMessage(pathOf(object), interface, member);
     DBusMessageIter iter;
     dbus_message_iter_init_append(signal.get(), &iter);
     appendString(iter, detail);
     appendInt(iter, detail1);
     appendInt(iter, detail2);
-    appendVariantInt(iter, 0);
+    appendValue(iter);
     appendEmptyProperties(iter);
     m_accessibilityBus->send(std::move(signal));
+}
+
+void Bridge::emit(ObjectRef object, const char* interface, const char* member, std::string_view detail,
+                  int detail1, int detail2) {
+    emitEvent(object, interface, member, detail, detail1, detail2,
+              [](DBusMessageIter& iter) { appendVariantInt(iter, 0); });
 }
 
 void Bridge::emitWithReference(ObjectRef object, const char* interface, const char* member,
                                std::string_view detail, int detail1, ObjectRef child) {
-    Message signal = signalMessage(pathOf(object), interface, member);
-    DBusMessageIter iter;
-    dbus_message_iter_init_append(signal.get(), &iter);
-    appendString(iter, detail);
-    appendInt(iter, detail1);
-    appendInt(iter, 0);
-    appendVariantReference(iter, busName(), pathOf(child));
-    appendEmptyProperties(iter);
-    m_accessibilityBus->send(std::move(signal));
+    emitEvent(object, interface, member, detail, detail1, 0,
+              [&](DBusMessageIter& iter) { appendVariantReference(iter, busName(), pathOf(child)); });
 }
 
 void Bridge::emitText(ObjectRef object, std::string_view detail, int start, int length,
                       std::string_view text) {
-    Message signal = signalMessage(pathOf(object), kObjectEvents, "TextChanged");
-    DBusMessageIter iter;
-    dbus_message_iter_init_append(signal.get(), &iter);
-    appendString(iter, detail);
-    appendInt(iter, start);
-    appendInt(iter, length);
-    appendVariantString(iter, text);
-    appendEmptyProperties(iter);
-    m_accessibilityBus->send(std::move(signal));
+    emitEvent(object, kObjectEvents, "TextChanged", detail, start, length,
+              [&](DBusMessageIter& iter) { appendVariantString(iter, text); });
 }
 
 // Tells what changed between two snapshots of an object.
@@ -100,28 +92,12 @@ void Bridge::announce(ObjectRef object, const Snapshot& before, const Snapshot& 
     }
     if (!hasState(before.states, atspi_state::Focused) && hasState(after.states, atspi_state::Focused))
         emit(object, kFocusEvents, "Focus", "", 0, 0);
-    if (before.name != after.name) {
-        Message signal = signalMessage(pathOf(object), kObjectEvents, "PropertyChange");
-        DBusMessageIter iter;
-        dbus_message_iter_init_append(signal.get(), &iter);
-        appendString(iter, "accessible-name");
-        appendInt(iter, 0);
-        appendInt(iter, 0);
-        appendVariantString(iter, after.name);
-        appendEmptyProperties(iter);
-        m_accessibilityBus->send(std::move(signal));
-    }
-    if (after.value && (!before.value || before.value->current != after.value->current)) {
-        Message signal = signalMessage(pathOf(object), kObjectEvents, "PropertyChange");
-        DBusMessageIter iter;
-        dbus_message_iter_init_append(signal.get(), &iter);
-        appendString(iter, "accessible-value");
-        appendInt(iter, 0);
-        appendInt(iter, 0);
-        appendVariantDouble(iter, after.value->current);
-        appendEmptyProperties(iter);
-        m_accessibilityBus->send(std::move(signal));
-    }
+    if (before.name != after.name)
+        emitEvent(object, kObjectEvents, "PropertyChange", "accessible-name", 0, 0,
+                  [&](DBusMessageIter& iter) { appendVariantString(iter, after.name); });
+    if (after.value && (!before.value || before.value->current != after.value->current))
+        emitEvent(object, kObjectEvents, "PropertyChange", "accessible-value", 0, 0,
+                  [&](DBusMessageIter& iter) { appendVariantDouble(iter, after.value->current); });
     if (before.text && after.text) {
         const std::string& old = before.text->utf8;
         const std::string& now = after.text->utf8;
