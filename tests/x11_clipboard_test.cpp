@@ -121,40 +121,36 @@ private:
         }
     }
 
-    void answer(const XSelectionRequestEvent& request) {
+    // Tells the requestor where its conversion is, or with None that
+    // there is none.
+    void reply(const XSelectionRequestEvent& request, Atom property) {
         XSelectionEvent reply{};
         reply.type = SelectionNotify;
         reply.requestor = request.requestor;
         reply.selection = request.selection;
         reply.target = request.target;
         reply.time = request.time;
-        reply.property = request.target == m_utf8 ? request.property : None;
-        if (reply.property != None)
-            XChangeProperty(m_display, request.requestor, request.property, m_utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(m_wakeText.data()),
-                            static_cast<int>(m_wakeText.size()));
+        reply.property = property;
         XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
         XFlush(m_display);
     }
 
+    void answer(const XSelectionRequestEvent& request) {
+        if (request.target != m_utf8) return reply(request, None);
+        XChangeProperty(m_display, request.requestor, request.property, m_utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(m_wakeText.data()),
+                        static_cast<int>(m_wakeText.size()));
+        reply(request, request.property);
+    }
+
     void startFeed(const XSelectionRequestEvent& request) {
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = None;
-        if (request.target == m_utf8 || request.target == XA_STRING) {
-            XSelectInput(m_display, request.requestor, PropertyChangeMask);
-            const long size = static_cast<long>(kStreamEnd);
-            XChangeProperty(m_display, request.requestor, request.property, m_incr, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&size), 1);
-            m_feeds.push_back(Feed{request.requestor, request.property, request.target});
-            reply.property = request.property;
-        }
-        XSendEvent(m_display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-        XFlush(m_display);
+        if (request.target != m_utf8 && request.target != XA_STRING) return reply(request, None);
+        XSelectInput(m_display, request.requestor, PropertyChangeMask);
+        const long size = static_cast<long>(kStreamEnd);
+        XChangeProperty(m_display, request.requestor, request.property, m_incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        m_feeds.push_back(Feed{request.requestor, request.property, request.target});
+        reply(request, request.property);
     }
 
     void feed(const XPropertyEvent& deleted) {
