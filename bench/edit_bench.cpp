@@ -1,7 +1,9 @@
 // The edit field with large texts: a keystroke at the end (and in the
 // middle) of texts from 64 KB to 4 MB, handled and presented; the "Zeige
 // Text" copy of 1 MB from field 301 into field 302; and the memory the
-// field holds per byte of text.
+// field holds per byte of text. The same for 1 M characters of text that
+// mixes Latin, Cyrillic, CJK and Arabic lines, which the field holds in
+// wider characters than the German text.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -26,6 +28,26 @@ std::string textOf(size_t size) {
         text += "Zeile " + std::to_string(i) + ": Auch Copy und Paste, mit etwas mehr Text\r\n";
     text.resize(size);
     return text;
+}
+
+// Lines that mix scripts, as a multilingual document has them, up to `size`
+// characters.
+std::u32string mixedTextOf(size_t size) {
+    static const std::u32string kLines[] = {
+        U"Zeile: Auch Copy und Paste, mit etwas mehr Text\r\n",
+        U"Строка: копировать и вставить, ещё немного текста\r\n",
+        U"行：コピーと貼り付け、もう少し長い文章です\r\n",
+        U"سطر: النسخ واللصق، مع المزيد من النص\r\n",
+    };
+    std::u32string text;
+    text.reserve(size + 64);
+    for (size_t i = 0; text.size() < size; ++i) text += kLines[i % std::size(kLines)];
+    text.resize(size);
+    return text;
+}
+
+std::wstring wide(const std::u32string& text) {
+    return {text.begin(), text.end()};
 }
 
 // The window system on a headless display with a frame and the gallery's
@@ -65,6 +87,17 @@ void BM_TypeAtTheEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeAtTheEnd)->Arg(64 << 10)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMicrosecond);
 
+// A Cyrillic character typed at the end of mixed-script text.
+void BM_TypeAtTheEndMixed(benchmark::State& state) {
+    Gallery g;
+    SetWindowTextW(g.m_source, wide(mixedTextOf(static_cast<size_t>(state.range(0)))).c_str());
+    SendMessageA(g.m_source, EM_LIMITTEXT, 0, 0);
+    SetFocus(g.m_source);
+    g.key(VK_END, display::ModCtrl);
+    for (auto _ : state) g.type("я");
+}
+BENCHMARK(BM_TypeAtTheEndMixed)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
 // The same in the middle of the text: the gap of the buffer is there after
 // the first key, so later keys cost what keys at the end cost.
 void BM_TypeInTheMiddle(benchmark::State& state) {
@@ -94,6 +127,22 @@ void BM_ShowTextCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowTextCopy)->Unit(benchmark::kMillisecond);
 
+// "Zeige Text" on mixed-script text, through the code-point interface
+// since the program's code page cannot hold it.
+void BM_ShowTextCopyMixed(benchmark::State& state) {
+    Gallery g;
+    SetWindowTextW(g.m_source, wide(mixedTextOf(1 << 20)).c_str());
+    g.pump();
+    for (auto _ : state) {
+        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(g.m_source)) + 1, L'\0');
+        text.resize(
+            static_cast<size_t>(GetWindowTextW(g.m_source, text.data(), static_cast<int>(text.size()))));
+        SetWindowTextW(g.m_target, text.c_str());
+        g.pump();
+    }
+}
+BENCHMARK(BM_ShowTextCopyMixed)->Unit(benchmark::kMillisecond);
+
 // Large blocks live in their own mappings, which the allocator counts apart.
 size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
@@ -119,5 +168,24 @@ void BM_MemoryPerByte(benchmark::State& state) {
     state.counters["buffer_per_byte"] = held;
 }
 BENCHMARK(BM_MemoryPerByte)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same for mixed-script text, per character.
+void BM_MemoryPerCharacterMixed(benchmark::State& state) {
+    Gallery g;
+    const std::wstring text = wide(mixedTextOf(1 << 20));
+    double heap = 0, held = 0;
+    for (auto _ : state) {
+        SetWindowTextA(g.m_source, "");
+        const size_t before = heapInUse();
+        SetWindowTextW(g.m_source, text.c_str());
+        heap = static_cast<double>(heapInUse() - before) / static_cast<double>(text.size());
+        held = static_cast<double>(
+                   user::controlData<controls::edit::EditState>(g.m_source)->buffer.memoryUsed()) /
+               static_cast<double>(text.size());
+    }
+    state.counters["heap_per_char"] = heap;
+    state.counters["buffer_per_char"] = held;
+}
+BENCHMARK(BM_MemoryPerCharacterMixed)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
