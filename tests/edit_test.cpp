@@ -79,6 +79,67 @@ TEST(EditBuffer, SingleLineTextIsOneLineWhateverItHolds) {
     EXPECT_EQ(buffer.lineEnd(0), 6u);
 }
 
+// The storage takes the narrowest width that holds the text: Latin-1 in one
+// byte, the rest of the Basic Multilingual Plane in two, beyond it four.
+// Each case edits a text of a hundred lines and checks the text, the line
+// index and the bytes held against what its width allows.
+struct Edit {
+    size_t pos, count;
+    std::u32string text;
+};
+struct WideningCase {
+    const char* name;
+    std::vector<Edit> edits;
+    std::u32string assignAfter;  // assigned after the edits when not empty
+    unsigned width;
+};
+
+std::u32string hundredLines() {
+    std::u32string text;
+    for (int i = 0; i < 100; ++i) text += U"Grüße aus Köln, ½ Maß für 3 £ - und noch etwas mehr Text\r\n";
+    return text;
+}
+
+TEST(EditBuffer, WidensStorageOnlyAsFarAsTheTextNeeds) {
+    const size_t middle = hundredLines().size() / 2;
+    const WideningCase cases[] = {
+        {"Latin-1 typed into Latin-1", {{middle, 0, U"ÿß"}, {0, 3, U"Ä"}}, U"", 1},
+        {"first Cyrillic character", {{middle, 0, U"a"}, {middle + 1, 0, U"ж"}}, U"", 2},
+        {"CJK and Arabic", {{0, 0, U"漢字 "}, {middle, 2, U"مرحبا"}}, U"", 2},
+        {"emoji after Cyrillic", {{middle, 0, U"ж"}, {10, 0, U"😀"}}, U"", 4},
+        {"emoji straight from Latin-1", {{middle, 0, U"\r\n😀\r\n"}}, U"", 4},
+        {"replace across the gap after widening",
+         {{middle, 0, U"ж"}, {middle - 7, 15, U"Привет\r\nмир"}},
+         U"",
+         2},
+        {"Latin-1 assigned after an emoji", {{middle, 0, U"😀"}}, U"kurz\r\nText", 1},
+        {"Cyrillic assigned after an emoji", {{middle, 0, U"😀"}}, U"ещё", 2},
+    };
+    for (const WideningCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditBuffer buffer(true);
+        buffer.setMeasure([](std::u32string_view line) { return static_cast<int>(3 * line.size()); });
+        std::u32string text = hundredLines();
+        buffer.assign(text);
+        ASSERT_EQ(buffer.characterWidth(), 1u);
+        for (const Edit& edit : c.edits) {
+            buffer.replace(edit.pos, edit.count, edit.text);
+            text.replace(edit.pos, edit.count, edit.text);
+        }
+        if (!c.assignAfter.empty()) {
+            text = c.assignAfter;
+            buffer.assign(text);
+        }
+        expectSameLines(buffer, text);
+        EXPECT_EQ(buffer.characterWidth(), c.width);
+        // The text and an eighth of room, and a line index whose vectors
+        // may have grown to twice the lines.
+        const size_t lines = buffer.lineCount();
+        EXPECT_GE(buffer.memoryUsed(), c.width * text.size());
+        EXPECT_LE(buffer.memoryUsed(), c.width * (text.size() + text.size() / 8 + 256) + 4 * 8 * lines);
+    }
+}
+
 // --- The field, driven by input ---
 
 // The gallery's editable multi-line field and its number field.

@@ -11,7 +11,46 @@ size_t spareRoom(size_t size) {
     return size / 8 + 256;
 }
 
+// The narrowest storage width that holds every character of `text`.
+unsigned widthFor(std::u32string_view text) {
+    char32_t highest = 0;
+    for (char32_t c : text) highest = std::max(highest, c);
+    return highest <= 0xFF ? 1 : highest <= 0xFFFF ? 2 : 4;
+}
+
+// Copies `count` slots of `from` starting at `at` to `out`, converting each.
+template <typename Slot, typename Out>
+void copySlots(const std::vector<Slot>& from, size_t at, size_t count, Out* out) {
+    std::copy_n(from.data() + at, count, out);
+}
+
+// A vector of `slots` characters at the width of `Slot` holding what
+// `from` holds, slot for slot, gap included.
+template <typename Slot, typename From>
+std::vector<Slot> widened(const std::vector<From>& from, size_t slots) {
+    std::vector<Slot> out(slots);
+    std::copy(from.begin(), from.end(), out.begin());
+    return out;
+}
+
+template <typename T>
+void release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
 }  // namespace
+
+template <typename Self, typename Visitor>
+decltype(auto) EditBuffer::visitText(Self& self, Visitor&& visit) {
+    switch (self.m_width) {
+        case 1:
+            return visit(self.m_latin1);
+        case 2:
+            return visit(self.m_basic);
+        default:
+            return visit(self.m_full);
+    }
+}
 
 EditBuffer::EditBuffer(bool multiline) : m_multiline(multiline) {
     m_head.push_back({0, 0});
@@ -23,26 +62,36 @@ std::u32string EditBuffer::substr(size_t pos, size_t count) const {
     count = std::min(count, size() - pos);
     std::u32string out(count, U'\0');
     const size_t before = pos < m_gapStart ? std::min(count, m_gapStart - pos) : 0;
-    if (before) std::copy_n(m_text.data() + pos, before, out.data());
-    if (count > before)
-        std::copy_n(m_text.data() + pos + before + gapLength(), count - before, out.data() + before);
+    visitText(*this, [&](const auto& text) {
+        copySlots(text, pos, before, out.data());
+        copySlots(text, pos + before + gapLength(), count - before, out.data() + before);
+    });
     return out;
 }
 
 size_t EditBuffer::copyTo(char32_t* out, size_t count) const {
     count = std::min(count, size());
     const size_t before = std::min(count, m_gapStart);
-    if (before) std::copy_n(m_text.data(), before, out);
-    if (count > before) std::copy_n(m_text.data() + m_gapEnd, count - before, out + before);
+    visitText(*this, [&](const auto& text) {
+        copySlots(text, 0, before, out);
+        copySlots(text, m_gapEnd, count - before, out + before);
+    });
     return count;
 }
 
 void EditBuffer::assign(std::u32string_view text) {
     text = text.substr(0, std::min(text.size(), kMaxSize));
-    m_text = std::vector<char32_t>(text.size() + spareRoom(text.size()));
-    std::copy(text.begin(), text.end(), m_text.begin());
+    release(m_latin1);
+    release(m_basic);
+    release(m_full);
+    m_width = widthFor(text);
+    const size_t slots = text.size() + spareRoom(text.size());
+    visitText(*this, [&](auto& stored) {
+        stored.resize(slots);
+        std::copy(text.begin(), text.end(), stored.begin());
+    });
     m_gapStart = text.size();
-    m_gapEnd = m_text.size();
+    m_gapEnd = slots;
     m_head.clear();
     m_tail.clear();
     m_head.shrink_to_fit();
@@ -69,18 +118,35 @@ void EditBuffer::replace(size_t pos, size_t count, std::u32string_view text) {
         m_tail.pop_back();
     }
 
+    widenTo(widthFor(text));
     moveGap(pos);
     m_gapEnd += count;
     reserveGap(text.size());
-    std::copy(text.begin(), text.end(), m_text.begin() + static_cast<std::ptrdiff_t>(m_gapStart));
+    visitText(*this, [&](auto& stored) {
+        std::copy(text.begin(), text.end(), stored.begin() + static_cast<std::ptrdiff_t>(m_gapStart));
+    });
     m_gapStart += text.size();
 
     const size_t firstNew = m_head.size();
     indexLines(regionStart, regionEnd - count + text.size(), endsText);
+    std::u32string scratch;
     for (size_t line = firstNew; line < m_head.size(); ++line) {
-        m_head[line].width = measureLine(lineStart(line), lineEnd(line));
+        m_head[line].width = measureLine(lineStart(line), lineEnd(line), scratch);
         countWidth(m_head[line].width, 1);
     }
+}
+
+void EditBuffer::widenTo(unsigned width) {
+    if (width <= m_width) return;
+    const size_t slots = slotCount();
+    if (width == 2) {
+        m_basic = widened<char16_t>(m_latin1, slots);
+    } else {
+        m_full = m_width == 1 ? widened<char32_t>(m_latin1, slots) : widened<char32_t>(m_basic, slots);
+        release(m_basic);
+    }
+    release(m_latin1);
+    m_width = width;
 }
 
 size_t EditBuffer::lineOf(size_t pos) const {
@@ -105,18 +171,27 @@ size_t EditBuffer::lineEnd(size_t line) const {
 }
 
 std::u32string_view EditBuffer::lineText(size_t line, std::u32string& scratch) const {
-    const size_t start = lineStart(line), end = lineEnd(line);
-    if (end <= m_gapStart) return {m_text.data() + start, end - start};
-    if (start >= m_gapStart) return {m_text.data() + start + gapLength(), end - start};
-    scratch = substr(start, end - start);
+    return textBetween(lineStart(line), lineEnd(line), scratch);
+}
+
+std::u32string_view EditBuffer::textBetween(size_t start, size_t end, std::u32string& scratch) const {
+    if (m_width == 4 && end <= m_gapStart) return {m_full.data() + start, end - start};
+    if (m_width == 4 && start >= m_gapStart) return {m_full.data() + start + gapLength(), end - start};
+    scratch.resize(end - start);
+    const size_t before = start < m_gapStart ? std::min(end, m_gapStart) - start : 0;
+    visitText(*this, [&](const auto& text) {
+        copySlots(text, start, before, scratch.data());
+        copySlots(text, start + before + gapLength(), end - start - before, scratch.data() + before);
+    });
     return scratch;
 }
 
 void EditBuffer::setMeasure(Measure measure) {
     m_measure = std::move(measure);
     m_widths.clear();
+    std::u32string scratch;
     for (size_t line = 0; line < lineCount(); ++line) {
-        const int width = measureLine(lineStart(line), lineEnd(line));
+        const int width = measureLine(lineStart(line), lineEnd(line), scratch);
         if (line < m_head.size())
             m_head[line].width = width;
         else
@@ -141,34 +216,35 @@ void EditBuffer::countWidth(int width, int change) {
 }
 
 size_t EditBuffer::memoryUsed() const {
-    return m_text.capacity() * sizeof(char32_t) +
+    return m_latin1.capacity() + m_basic.capacity() * sizeof(char16_t) +
+           m_full.capacity() * sizeof(char32_t) +
            (m_head.capacity() + m_tail.capacity()) * sizeof(LineRecord);
 }
 
 void EditBuffer::moveGap(size_t pos) {
-    if (pos < m_gapStart) {
-        const size_t n = m_gapStart - pos;
-        std::copy_backward(m_text.data() + pos, m_text.data() + m_gapStart, m_text.data() + m_gapEnd);
-        m_gapStart -= n;
-        m_gapEnd -= n;
-    } else if (pos > m_gapStart) {
-        const size_t n = pos - m_gapStart;
-        std::copy(m_text.data() + m_gapEnd, m_text.data() + m_gapEnd + n, m_text.data() + m_gapStart);
-        m_gapStart += n;
-        m_gapEnd += n;
-    }
+    visitText(*this, [&](auto& text) {
+        auto* data = text.data();
+        if (pos < m_gapStart)
+            std::copy_backward(data + pos, data + m_gapStart, data + m_gapEnd);
+        else if (pos > m_gapStart)
+            std::copy(data + m_gapEnd, data + m_gapEnd + (pos - m_gapStart), data + m_gapStart);
+    });
+    m_gapEnd = m_gapEnd + pos - m_gapStart;
+    m_gapStart = pos;
 }
 
 void EditBuffer::reserveGap(size_t length) {
     if (gapLength() >= length) return;
     const size_t needed = size() + length;
-    std::vector<char32_t> grown(needed + spareRoom(needed));
-    const size_t after = m_text.size() - m_gapEnd;
-    std::copy_n(m_text.begin(), m_gapStart, grown.begin());
-    std::copy_n(m_text.begin() + static_cast<std::ptrdiff_t>(m_gapEnd), after,
-                grown.end() - static_cast<std::ptrdiff_t>(after));
-    m_gapEnd = grown.size() - after;
-    m_text = std::move(grown);
+    const size_t after = slotCount() - m_gapEnd;
+    visitText(*this, [&](auto& text) {
+        std::remove_reference_t<decltype(text)> grown(needed + spareRoom(needed));
+        std::copy_n(text.begin(), m_gapStart, grown.begin());
+        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(m_gapEnd), after,
+                    grown.end() - static_cast<std::ptrdiff_t>(after));
+        m_gapEnd = grown.size() - after;
+        text = std::move(grown);
+    });
 }
 
 void EditBuffer::moveLineGap(size_t line) {
@@ -201,29 +277,26 @@ void EditBuffer::pushLine(size_t start) {
 // of the buffer in one sweep, since a whole text is indexed this way on
 // every WM_SETTEXT.
 size_t EditBuffer::breakAfter(size_t pos) const {
-    while (pos < size()) {
-        const bool beforeGap = pos < m_gapStart;
-        const char32_t* base = m_text.data() + (beforeGap ? 0 : gapLength());
-        const size_t end = beforeGap ? m_gapStart : size();
-        const char32_t* found = std::find(base + pos, base + end, U'\n');
-        if (found == base + end) {
-            pos = end;
-            continue;
+    return visitText(*this, [&](const auto& text) {
+        while (pos < size()) {
+            const bool beforeGap = pos < m_gapStart;
+            const auto* base = text.data() + (beforeGap ? 0 : gapLength());
+            const size_t end = beforeGap ? m_gapStart : size();
+            const auto* found = std::find(base + pos, base + end, U'\n');
+            if (found == base + end) {
+                pos = end;
+                continue;
+            }
+            const auto lineFeed = static_cast<size_t>(found - base);
+            if (lineFeed > 0 && at(lineFeed - 1) == U'\r') return lineFeed + 1;
+            pos = lineFeed + 1;
         }
-        const auto lineFeed = static_cast<size_t>(found - base);
-        if (lineFeed > 0 && at(lineFeed - 1) == U'\r') return lineFeed + 1;
-        pos = lineFeed + 1;
-    }
-    return size() + 1;
+        return size() + 1;
+    });
 }
 
-int EditBuffer::measureLine(size_t start, size_t end) const {
-    if (!m_measure) return 0;
-    std::u32string scratch;
-    if (end <= m_gapStart) return m_measure({m_text.data() + start, end - start});
-    if (start >= m_gapStart) return m_measure({m_text.data() + start + gapLength(), end - start});
-    scratch = substr(start, end - start);
-    return m_measure(scratch);
+int EditBuffer::measureLine(size_t start, size_t end, std::u32string& scratch) const {
+    return m_measure ? m_measure(textBetween(start, end, scratch)) : 0;
 }
 
 }  // namespace controls

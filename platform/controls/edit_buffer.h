@@ -7,6 +7,14 @@
 // line starts that follow it. Lines end at CR LF only; a lone CR or LF is an
 // ordinary character. A buffer made for a single-line field has exactly one
 // line whatever the text holds.
+//
+// The text is stored in the narrowest of three widths that holds every
+// character in it: one byte while all are Latin-1, two bytes once a character
+// beyond it arrives, four once one beyond the Basic Multilingual Plane does.
+// Most texts a field holds never leave the first width, and they take a
+// quarter of the memory code points would. Widening copies the text once;
+// only assigning a whole new text narrows it again, so that typing never
+// swings the buffer back and forth.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +38,19 @@ public:
     explicit EditBuffer(bool multiline = false);
 
     bool multiline() const { return m_multiline; }
-    size_t size() const { return m_text.size() - gapLength(); }
+    size_t size() const { return slotCount() - gapLength(); }
     bool empty() const { return size() == 0; }
-    char32_t at(size_t pos) const { return pos < m_gapStart ? m_text[pos] : m_text[pos + gapLength()]; }
+    char32_t at(size_t pos) const {
+        const size_t slot = pos < m_gapStart ? pos : pos + gapLength();
+        switch (m_width) {
+            case 1:
+                return m_latin1[slot];
+            case 2:
+                return m_basic[slot];
+            default:
+                return m_full[slot];
+        }
+    }
     std::u32string substr(size_t pos, size_t count) const;
     // Copies the first `count` characters to `out` and returns how many it copied.
     size_t copyTo(char32_t* out, size_t count) const;
@@ -47,8 +65,10 @@ public:
     size_t lineStart(size_t line) const;
     // Where the line's text ends, before its CR LF.
     size_t lineEnd(size_t line) const;
-    // The text of a line without its break. It points into the buffer unless
-    // the gap splits the line, in which case the line is copied to `scratch`.
+    // The text of a line without its break. It points into the buffer when
+    // the buffer holds code points and the gap does not split the line;
+    // otherwise the line is copied to `scratch`, whose room is reused, so a
+    // caller drawing many lines passes the same scratch for all of them.
     std::u32string_view lineText(size_t line, std::u32string& scratch) const;
 
     // With a measure, every line knows its width and the buffer knows the
@@ -59,6 +79,8 @@ public:
 
     // Bytes held for the text and the line index, for measuring memory.
     size_t memoryUsed() const;
+    // Bytes each character takes in storage: 1, 2 or 4.
+    unsigned characterWidth() const { return m_width; }
 
 private:
     // One line of the index. Lines before the index's gap keep their start as
@@ -69,7 +91,16 @@ private:
         int32_t width;
     };
 
+    // Calls `visit` with the vector that holds the text at its present width.
+    template <typename Self, typename Visitor>
+    static decltype(auto) visitText(Self& self, Visitor&& visit);
     size_t gapLength() const { return m_gapEnd - m_gapStart; }
+    size_t slotCount() const {
+        return m_width == 1 ? m_latin1.size() : m_width == 2 ? m_basic.size() : m_full.size();
+    }
+    std::u32string_view textBetween(size_t start, size_t end, std::u32string& scratch) const;
+    // Makes the storage at least `width` bytes a character, copying the text.
+    void widenTo(unsigned width);
     void moveGap(size_t pos);
     void reserveGap(size_t length);
     // Moves the index's gap so that `line` is the first line after it.
@@ -80,10 +111,14 @@ private:
     void indexLines(size_t from, size_t to, bool endsText);
     void pushLine(size_t start);
     size_t breakAfter(size_t pos) const;
-    int measureLine(size_t start, size_t end) const;
+    int measureLine(size_t start, size_t end, std::u32string& scratch) const;
 
     bool m_multiline;
-    std::vector<char32_t> m_text;
+    // Only the vector of the present width holds anything.
+    unsigned m_width = 1;
+    std::vector<uint8_t> m_latin1;
+    std::vector<char16_t> m_basic;
+    std::vector<char32_t> m_full;
     size_t m_gapStart = 0;
     size_t m_gapEnd = 0;
     std::vector<LineRecord> m_head;  // lines from the first, in order
