@@ -541,21 +541,27 @@ void onSetText(HWND hwnd, EditState& s, std::u32string_view text) {
 }
 
 // The program reads the text in its code page; the window system reads the
-// code points.
-LRESULT onGetText(const EditState& s, WPARAM count, LPSTR buffer) {
+// code points. Either is read a block at a time, so that the buffer's
+// storage is looked at once a block rather than once a character.
+template <typename Out, typename Convert>
+LRESULT copyText(const EditState& s, WPARAM count, Out* buffer, Convert convert) {
     if (!buffer || count == 0) return 0;
     const size_t copied = std::min<size_t>(s.buffer.size(), count - 1);
-    for (size_t i = 0; i < copied; ++i) buffer[i] = codepage::fromUnicode(s.buffer.at(i));
-    buffer[copied] = '\0';
+    char32_t block[1024];
+    for (size_t pos = 0; pos < copied; pos += std::size(block)) {
+        const size_t n = s.buffer.copyTo(pos, std::min(std::size(block), copied - pos), block);
+        std::transform(block, block + n, buffer + pos, convert);
+    }
+    buffer[copied] = Out{};
     return static_cast<LRESULT>(copied);
 }
 
+LRESULT onGetText(const EditState& s, WPARAM count, LPSTR buffer) {
+    return copyText(s, count, buffer, codepage::fromUnicode);
+}
+
 LRESULT onGetUnicodeText(const EditState& s, WPARAM count, LPWSTR buffer) {
-    if (!buffer || count == 0) return 0;
-    const size_t copied = std::min<size_t>(s.buffer.size(), count - 1);
-    for (size_t i = 0; i < copied; ++i) buffer[i] = static_cast<wchar_t>(s.buffer.at(i));
-    buffer[copied] = L'\0';
-    return static_cast<LRESULT>(copied);
+    return copyText(s, count, buffer, [](char32_t c) { return static_cast<wchar_t>(c); });
 }
 
 // Only a font the drawing layer knows is taken; anything else leaves the

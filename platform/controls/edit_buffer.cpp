@@ -11,17 +11,14 @@ size_t spareRoom(size_t size) {
     return size / 8 + 256;
 }
 
-// The narrowest storage width that holds every character of `text`.
+// The narrowest storage width that holds every character of `text`. The
+// bits of all characters together answer it as well as the highest one,
+// since both limits are all ones below a power of two, and cost less to
+// gather over a text of megabytes.
 unsigned widthFor(std::u32string_view text) {
-    char32_t highest = 0;
-    for (char32_t c : text) highest = std::max(highest, c);
-    return highest <= 0xFF ? 1 : highest <= 0xFFFF ? 2 : 4;
-}
-
-// Copies `count` slots of `from` starting at `at` to `out`, converting each.
-template <typename Slot, typename Out>
-void copySlots(const std::vector<Slot>& from, size_t at, size_t count, Out* out) {
-    std::copy_n(from.data() + at, count, out);
+    char32_t bits = 0;
+    for (char32_t c : text) bits |= c;
+    return bits <= 0xFF ? 1 : bits <= 0xFFFF ? 2 : 4;
 }
 
 // A vector of `slots` characters at the width of `Slot` holding what
@@ -61,20 +58,17 @@ std::u32string EditBuffer::substr(size_t pos, size_t count) const {
     pos = std::min(pos, size());
     count = std::min(count, size() - pos);
     std::u32string out(count, U'\0');
-    const size_t before = pos < m_gapStart ? std::min(count, m_gapStart - pos) : 0;
-    visitText(*this, [&](const auto& text) {
-        copySlots(text, pos, before, out.data());
-        copySlots(text, pos + before + gapLength(), count - before, out.data() + before);
-    });
+    copyTo(pos, count, out.data());
     return out;
 }
 
-size_t EditBuffer::copyTo(char32_t* out, size_t count) const {
-    count = std::min(count, size());
-    const size_t before = std::min(count, m_gapStart);
+size_t EditBuffer::copyTo(size_t pos, size_t count, char32_t* out) const {
+    pos = std::min(pos, size());
+    count = std::min(count, size() - pos);
+    const size_t before = pos < m_gapStart ? std::min(count, m_gapStart - pos) : 0;
     visitText(*this, [&](const auto& text) {
-        copySlots(text, 0, before, out);
-        copySlots(text, m_gapEnd, count - before, out + before);
+        std::copy_n(text.data() + pos, before, out);
+        std::copy_n(text.data() + pos + before + gapLength(), count - before, out + before);
     });
     return count;
 }
@@ -178,11 +172,7 @@ std::u32string_view EditBuffer::textBetween(size_t start, size_t end, std::u32st
     if (m_width == 4 && end <= m_gapStart) return {m_full.data() + start, end - start};
     if (m_width == 4 && start >= m_gapStart) return {m_full.data() + start + gapLength(), end - start};
     scratch.resize(end - start);
-    const size_t before = start < m_gapStart ? std::min(end, m_gapStart) - start : 0;
-    visitText(*this, [&](const auto& text) {
-        copySlots(text, start, before, scratch.data());
-        copySlots(text, start + before + gapLength(), end - start - before, scratch.data() + before);
-    });
+    copyTo(start, end - start, scratch.data());
     return scratch;
 }
 

@@ -52,8 +52,8 @@ public:
         }
     }
     std::u32string substr(size_t pos, size_t count) const;
-    // Copies the first `count` characters to `out` and returns how many it copied.
-    size_t copyTo(char32_t* out, size_t count) const;
+    // Copies `count` characters from `pos` on to `out` and returns how many it copied.
+    size_t copyTo(size_t pos, size_t count, char32_t* out) const;
 
     // Replaces the whole text. Anything beyond kMaxSize is dropped.
     void assign(std::u32string_view text);
