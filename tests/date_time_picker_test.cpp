@@ -1,5 +1,10 @@
 // The date picker as a person uses it: keys and typing in its fields, the
 // drop-down calendar by keyboard and mouse, and what its parent hears.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -7,6 +12,7 @@
 #include "platform/controls/date_math.h"
 #include "platform/controls/month_calendar.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/png.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
 
@@ -281,6 +287,66 @@ TEST(DateTimePickerLocales, FieldsInTheLocalesOrder) {
         const std::string line = testing_support::dumpLine(run.out, 25);
         EXPECT_EQ(testing_support::field(line, "date="), "2026-12-15") << c.locale;
         EXPECT_EQ(testing_support::text(line), c.shown) << c.locale;
+    }
+}
+
+// The middle of the highlighted field in a picture of the gallery, or -1.
+int highlightCentre(const std::string& picture) {
+    display::Bitmap image;
+    EXPECT_TRUE(gdi::readPng(picture, image)) << picture;
+    const COLORREF highlight = gdi::systemColor(COLOR_HIGHLIGHT);
+    int left = INT32_MAX, right = -1;
+    for (int y = kPicker.top; y < kPicker.bottom && y < image.height; ++y)
+        for (int x = kPicker.left; x < kPicker.right && x < image.width; ++x)
+            if (gdi::fromPixel(image.at(x, y)) == highlight) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? -1 : (left + right) / 2;
+}
+
+// Locales whose text runs right to left show the date as they write it: in
+// Arabic the direction marks of the pattern put the day rightmost and the
+// year leftmost, while Hebrew and Persian dates read left to right. The
+// arrow keys and typing still go through the fields in pattern order, and a
+// click picks the field shown under the pointer.
+TEST(DateTimePickerLocales, RightToLeftLocalesShowTheDateAsTheyWriteIt) {
+    const struct {
+        const char* locale;
+        std::array<int, 3> leftToRight;  // the fields, in pattern order, as they stand
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"ar_EG.UTF-8", {2, 1, 0}, "15122026", "15\u200F/12\u200F/2026"},
+        {"he_IL.UTF-8", {0, 1, 2}, "15122026", "15.12.2026"},
+        {"fa_IR.UTF-8", {0, 1, 2}, "20261215", "2026/12/15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        std::array<std::string, 4> shots;
+        for (std::string& path : shots) {
+            path = "/tmp/picker-fields-XXXXXX.png";
+            const int fd = mkstemps(path.data(), 4);
+            if (fd >= 0) close(fd);
+        }
+        const auto run = testing_support::runGallery(
+            "click 286 220\nshot " + shots[3] + "\nkey Left\nkey Left\nshot " + shots[0] +
+                "\nkey Right\nshot " + shots[1] + "\nkey Right\nshot " + shots[2] +
+                "\nkey Left\nkey Left\ntype " + c.typed + "\ndump\n",
+            {"--today", "2001-06-11"}, {{"LC_ALL", c.locale}});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::array<int, 3> centre{};
+        for (int field = 0; field < 3; ++field) centre[field] = highlightCentre(shots[field]);
+        const int clicked = highlightCentre(shots[3]);
+        for (const std::string& path : shots) std::remove(path.c_str());
+
+        std::array<int, 3> shownOrder{0, 1, 2};
+        std::sort(shownOrder.begin(), shownOrder.end(), [&](int a, int b) { return centre[a] < centre[b]; });
+        EXPECT_EQ(shownOrder, c.leftToRight) << centre[0] << " " << centre[1] << " " << centre[2];
+        EXPECT_EQ(clicked, centre[c.leftToRight[0]]) << "the click near the left edge";
+        const std::string line = testing_support::dumpLine(run.out, 25);
+        EXPECT_EQ(testing_support::field(line, "date="), "2026-12-15");
+        EXPECT_EQ(testing_support::text(line), c.shown);
     }
 }
 

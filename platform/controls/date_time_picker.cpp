@@ -1,6 +1,7 @@
 #include "platform/controls/date_time_picker.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/controls/date_locale.h"
 #include "platform/controls/drop_down.h"
 #include "platform/gdi/codepage.h"
+#include "platform/gdi/text_order.h"
 #include "platform/user/accessible.h"
 #include "platform/user/popup.h"
 
@@ -158,15 +160,23 @@ void setFieldToEnd(HWND hwnd, PickerState& s, bool last) {
     changeDate(hwnd, s, withField(s.date, field, value));
 }
 
-// The field under a point, or the nearest one before it.
+// The field under a point, or the one nearest to it; fields may stand
+// in either direction, so nearness is measured rather than their order.
 size_t fieldAt(HWND hwnd, const PickerState& s, int x) {
     RECT client;
     GetClientRect(hwnd, &client);
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, pickerFont(s));
     size_t found = 0;
-    for (const PickerPiece& piece : pickerPieces(dc, s, layoutPicker(client).textLeft))
-        if (piece.field >= 0 && x >= piece.left) found = static_cast<size_t>(piece.field);
+    int nearest = INT_MAX;
+    for (const PickerPiece& piece : pickerPieces(dc, s, layoutPicker(client).textLeft)) {
+        if (piece.field < 0) continue;
+        const int distance = x < piece.left ? piece.left - x : x >= piece.right ? x - piece.right + 1 : 0;
+        if (distance < nearest) {
+            nearest = distance;
+            found = static_cast<size_t>(piece.field);
+        }
+    }
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     return found;
@@ -438,8 +448,37 @@ HFONT pickerFont(const PickerState& state) {
     return state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT);
 }
 
+namespace {
+
+// Places the pieces from `left` in the order in which the bidirectional
+// algorithm shows the whole date. A locale that writes right to left marks
+// its pattern with direction marks ("d\u200F/M\u200F/y" in Arabic), so that
+// the day stands rightmost; each piece keeps its own text, and a piece
+// stands where its first character is shown.
+void placeInVisualOrder(std::vector<PickerPiece>& pieces, int left) {
+    std::u32string line;
+    std::vector<size_t> owner;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        line += pieces[i].text;
+        owner.insert(owner.end(), pieces[i].text.size(), i);
+    }
+    if (!gdi::hasRightToLeft(line)) return;
+    std::vector<bool> placed(pieces.size(), false);
+    for (size_t index : gdi::visualOrder(line)) {
+        if (placed[owner[index]]) continue;
+        placed[owner[index]] = true;
+        PickerPiece& piece = pieces[owner[index]];
+        piece.right = left + piece.right - piece.left;
+        piece.left = left;
+        left = piece.right;
+    }
+}
+
+}  // namespace
+
 std::vector<PickerPiece> pickerPieces(HDC dc, const PickerState& state, int left) {
     std::vector<PickerPiece> pieces;
+    const int start = left;
     int field = 0;
     for (const auto& part : dates::userDateLocale().shortDate) {
         PickerPiece piece;
@@ -457,6 +496,7 @@ std::vector<PickerPiece> pickerPieces(HDC dc, const PickerState& state, int left
         piece.right = left += size.cx;
         pieces.push_back(std::move(piece));
     }
+    placeInVisualOrder(pieces, start);
     return pieces;
 }
 

@@ -49,7 +49,9 @@ struct PickerPiece {
     int right = 0;
 };
 
-// The pieces in order from `left`, measured in the font selected into dc.
+// The pieces in pattern order, measured in the font selected into dc and
+// placed from `left` as the whole date is shown: left to right, or in the
+// order the bidirectional algorithm gives a date with right-to-left marks.
 // A field being typed into shows what has been typed so far.
 std::vector<PickerPiece> pickerPieces(HDC dc, const PickerState& state, int left);
 
