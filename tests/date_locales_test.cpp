@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/controls/date_locale.h"
+#include "platform/controls/environment_locale.h"
 #include "platform/controls/month_calendar.h"
 #include "platform/gdi/codepage.h"
 #include "tests/canvas.h"
@@ -59,6 +61,46 @@ TEST(DateLocales, NamesTodayAndShortDateInTheLocalesOwnLetters) {
         EXPECT_EQ(utf8(dates::formatDate(Date{2026, 12, 15}, locale)), c.shortDate) << c.locale;
         EXPECT_EQ(locale.firstDayOfWeek, c.firstDay) << c.locale;
     }
+}
+
+// Whatever the environment names, the date controls get a locale of sound
+// data: a name ICU has no data for gives English names and the root
+// locale's ISO date, and a value that is no locale name at all is not
+// handed to ICU and reads as the C locale, as it does for the C library.
+TEST(DateLocales, LocalesWithoutDataOrWithoutSenseFallBack) {
+    const struct {
+        const char* value;  // of LC_ALL
+        const char* name;   // the locale name taken from it
+        const char* december;
+        const char* shortDate;  // of 2026-12-15
+    } cases[] = {
+        {"de_DE.UTF-8@foo", "de_DE", "Dezember", "15.12.2026"},
+        {"sr_Latn_RS.UTF-8", "sr_Latn_RS", "decembar", "15.12.2026."},
+        {"xx_YY", "xx_YY", "December", "2026-12-15"},
+        {"tlh", "tlh", "December", "2026-12-15"},
+        {"zz_001.UTF-8", "zz_001", "December", "2026-12-15"},
+        {"../../etc", "", "December", "12/15/2026"},
+        {"de_DE/../../../tmp/x", "", "December", "12/15/2026"},
+        {"de_DE;rm -rf ~", "", "December", "12/15/2026"},
+        {"de_", "", "December", "12/15/2026"},
+        {"_DE", "", "December", "12/15/2026"},
+        {"d", "", "December", "12/15/2026"},
+        {"deutsch_deutschland", "", "December", "12/15/2026"},
+        {".UTF-8", "", "December", "12/15/2026"},
+        {"@euro", "", "December", "12/15/2026"},
+        {"C.UTF-8", "", "December", "12/15/2026"},
+    };
+    unsetenv("LC_TIME");
+    unsetenv("LANG");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv("LC_ALL", c.value, 1);
+        EXPECT_EQ(controls::environmentLocale("LC_TIME"), c.name);
+        const dates::DateLocale locale = dates::loadDateLocale(dates::userLocaleName());
+        EXPECT_EQ(utf8(locale.monthNames[11]), c.december);
+        EXPECT_EQ(utf8(dates::formatDate(Date{2026, 12, 15}, locale)), c.shortDate);
+    }
+    unsetenv("LC_ALL");
 }
 
 int widthOf(HDC dc, std::u32string_view text) {
