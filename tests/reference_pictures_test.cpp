@@ -1,7 +1,7 @@
 // The window as a person sees it, pixel for pixel, against pictures checked
 // in under tests/reference/. Together the pictures show every control's look:
 // each pop-up open, pressed and checked boxes and buttons, selections, and the
-// focus on each kind of control. Today and the locale are fixed, and the
+// focus on each kind of control. Today and each picture's locale are fixed, and the
 // fonts are the ones scripts/install-deps.sh installs, so the pictures are
 // the same on every machine set up by it. A picture that differs is written
 // into the build folder beside a copy with the differing pixels in red;
@@ -26,6 +26,7 @@ struct Picture {
     // The screen's scale (gallery-script --scale); the picture's file name
     // carries it unless it is 1.
     const char* scale = "1";
+    const char* locale = "de_DE.UTF-8";
 
     std::string fileName() const {
         return std::string(name) + (std::string(scale) == "1" ? "" : std::string("@") + scale + "x") + ".png";
@@ -73,18 +74,28 @@ constexpr Picture kPictures[] = {
     {"calendar-focus", "click 400 300\npress 252 275\n", "2"},
     {"trackbar-focus", "click 240 382\n", "1.5"},
     {"scroll-bar-focus", "press 252 412\n", "2"},
+    // The date controls in other scripts: the picker with a field chosen and
+    // the month calendar with its title, weekday names and today line, each
+    // in the locale's own letters and order.
+    {"dates-pl", "click 290 220\n", "1", "pl_PL.UTF-8"},
+    {"dates-ru", "click 290 220\n", "1", "ru_RU.UTF-8"},
+    {"dates-ja", "click 290 220\n", "1", "ja_JP.UTF-8"},
+    {"dates-ar", "click 290 220\n", "1", "ar_EG.UTF-8"},
+    {"dates-th", "click 290 220\n", "1", "th_TH.UTF-8"},
+    // The picker's drop-down calendar, open over the gallery's calendar.
+    {"dates-open-ar", "click 372 220\n", "1", "ar_EG.UTF-8"},
+    {"dates-open-th", "click 372 220\n", "1", "th_TH.UTF-8"},
 };
 
 const std::filesystem::path kReferenceDir = REFERENCE_DIR;
 const std::filesystem::path kMismatchDir = MISMATCH_DIR;
 
-display::Bitmap shotOf(const std::string& script, const std::string& scale) {
+display::Bitmap shotOf(const std::string& script, const std::string& scale, const std::string& locale) {
     std::string path = "/tmp/gallery-reference-XXXXXX.png";
     const int fd = mkstemps(path.data(), 4);
     if (fd >= 0) close(fd);
-    const auto run =
-        testing_support::runGallery(script + "\nshot " + path + "\n",
-                                    {"--today", "2026-12-15", "--scale", scale}, {{"LC_ALL", "de_DE.UTF-8"}});
+    const auto run = testing_support::runGallery(
+        script + "\nshot " + path + "\n", {"--today", "2026-12-15", "--scale", scale}, {{"LC_ALL", locale}});
     display::Bitmap image;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(gdi::readPng(path, image)) << "no picture from the script";
@@ -134,7 +145,7 @@ TEST(ReferencePictures, WindowLooksAsInTheReference) {
         std::filesystem::remove(actualPath);
         std::filesystem::remove(diffPath);
 
-        const display::Bitmap actual = shotOf(picture.script, picture.scale);
+        const display::Bitmap actual = shotOf(picture.script, picture.scale, picture.locale);
         if (actual.width == 0) continue;
         display::Bitmap reference;
         if (!gdi::readPng(kReferenceDir / file, reference)) {
