@@ -1,6 +1,7 @@
 #include "platform/controls/edit_buffer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace controls {
 namespace {
@@ -11,14 +12,39 @@ size_t spareRoom(size_t size) {
     return size / 8 + 256;
 }
 
+// Loops over whole texts and lines run in blocks of this many characters:
+// the compiler turns a block of fixed length into a few vector
+// instructions, which it does not do for a loop of unknown length at the
+// optimisation level the project builds with.
+constexpr size_t kBlock = 16;
+
 // The narrowest storage width that holds every character of `text`. The
 // bits of all characters together answer it as well as the highest one,
 // since both limits are all ones below a power of two, and cost less to
 // gather over a text of megabytes.
 unsigned widthFor(std::u32string_view text) {
     char32_t bits = 0;
-    for (char32_t c : text) bits |= c;
+    size_t i = 0;
+    for (; i + kBlock <= text.size(); i += kBlock) {
+        char32_t block = 0;
+        for (size_t j = 0; j < kBlock; ++j) block |= text[i + j];
+        bits |= block;
+    }
+    for (; i < text.size(); ++i) bits |= text[i];
     return bits <= 0xFF ? 1 : bits <= 0xFFFF ? 2 : 4;
+}
+
+// Copies `count` characters from one width to another.
+template <typename From, typename To>
+void convert(const From* __restrict from, size_t count, To* __restrict out) {
+    if constexpr (std::is_same_v<From, To>) {
+        std::copy_n(from, count, out);
+    } else {
+        size_t i = 0;
+        for (; i + kBlock <= count; i += kBlock)
+            for (size_t j = 0; j < kBlock; ++j) out[i + j] = static_cast<To>(from[i + j]);
+        for (; i < count; ++i) out[i] = static_cast<To>(from[i]);
+    }
 }
 
 // A vector of `slots` characters at the width of `Slot` holding what
@@ -26,7 +52,7 @@ unsigned widthFor(std::u32string_view text) {
 template <typename Slot, typename From>
 std::vector<Slot> widened(const std::vector<From>& from, size_t slots) {
     std::vector<Slot> out(slots);
-    std::copy(from.begin(), from.end(), out.begin());
+    convert(from.data(), from.size(), out.data());
     return out;
 }
 
@@ -67,8 +93,8 @@ size_t EditBuffer::copyTo(size_t pos, size_t count, char32_t* out) const {
     count = std::min(count, size() - pos);
     const size_t before = pos < m_gapStart ? std::min(count, m_gapStart - pos) : 0;
     visitText(*this, [&](const auto& text) {
-        std::copy_n(text.data() + pos, before, out);
-        std::copy_n(text.data() + pos + before + gapLength(), count - before, out + before);
+        convert(text.data() + pos, before, out);
+        convert(text.data() + pos + before + gapLength(), count - before, out + before);
     });
     return count;
 }
@@ -82,7 +108,7 @@ void EditBuffer::assign(std::u32string_view text) {
     const size_t slots = text.size() + spareRoom(text.size());
     visitText(*this, [&](auto& stored) {
         stored.resize(slots);
-        std::copy(text.begin(), text.end(), stored.begin());
+        convert(text.data(), text.size(), stored.data());
     });
     m_gapStart = text.size();
     m_gapEnd = slots;
@@ -116,9 +142,7 @@ void EditBuffer::replace(size_t pos, size_t count, std::u32string_view text) {
     moveGap(pos);
     m_gapEnd += count;
     reserveGap(text.size());
-    visitText(*this, [&](auto& stored) {
-        std::copy(text.begin(), text.end(), stored.begin() + static_cast<std::ptrdiff_t>(m_gapStart));
-    });
+    visitText(*this, [&](auto& stored) { convert(text.data(), text.size(), stored.data() + m_gapStart); });
     m_gapStart += text.size();
 
     const size_t firstNew = m_head.size();
