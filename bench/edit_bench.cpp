@@ -30,8 +30,10 @@ std::string textOf(size_t size) {
     return text;
 }
 
-// Lines that mix scripts, as a multilingual document has them, up to `size`
-// characters.
+// Lines that mix scripts, as a multilingual document has them: whole rounds
+// of a Latin, a Cyrillic, a CJK and an Arabic line up to about `size`
+// characters, without the last break, so that the text always ends in the
+// Arabic line, whose right-to-left text is the dearest to draw.
 std::u32string mixedTextOf(size_t size) {
     static const std::u32string kLines[] = {
         U"Zeile: Auch Copy und Paste, mit etwas mehr Text\r\n",
@@ -40,9 +42,10 @@ std::u32string mixedTextOf(size_t size) {
         U"سطر: النسخ واللصق، مع المزيد من النص\r\n",
     };
     std::u32string text;
-    text.reserve(size + 64);
-    for (size_t i = 0; text.size() < size; ++i) text += kLines[i % std::size(kLines)];
-    text.resize(size);
+    text.reserve(size + 256);
+    while (text.size() < size)
+        for (const std::u32string& line : kLines) text += line;
+    text.resize(text.size() - 2);
     return text;
 }
 
@@ -96,7 +99,7 @@ void BM_TypeAtTheEndMixed(benchmark::State& state) {
     g.key(VK_END, display::ModCtrl);
     for (auto _ : state) g.type("я");
 }
-BENCHMARK(BM_TypeAtTheEndMixed)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeAtTheEndMixed)->Arg(64 << 10)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMicrosecond);
 
 // The same in the middle of the text: the gap of the buffer is there after
 // the first key, so later keys cost what keys at the end cost.
