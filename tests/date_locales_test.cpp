@@ -63,6 +63,32 @@ TEST(DateLocales, NamesTodayAndShortDateInTheLocalesOwnLetters) {
     }
 }
 
+// What the calendar draws is in the locale's own digits, what the program
+// reads (the short date) in ASCII digits, which its code page holds.
+TEST(DateLocales, DrawnNumbersInTheLocalesDigits) {
+    const struct {
+        const char* locale;
+        const char* title;  // of December 2026
+        const char* today;  // the today line of 2026-12-15
+    } cases[] = {
+        {"ar_EG", "ديسمبر ٢٠٢٦", "اليوم: ١٥\u200F/١٢\u200F/٢٠٢٦"},
+        {"fa_IR", "دسامبر ۲۰۲۶", "امروز: ۲۰۲۶/۱۲/۱۵"},
+        {"ar_MA", "دجنبر 2026", "اليوم: 15\u200F/12\u200F/2026"},
+        {"th_TH", "ธันวาคม 2026", "วันนี้: 15/12/2026"},
+        {"de_DE", "Dezember 2026", "Heute: 15.12.2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const dates::DateLocale locale = dates::loadDateLocale(c.locale);
+        EXPECT_EQ(utf8(dates::monthTitle(2026, 12, locale)), c.title);
+        EXPECT_EQ(utf8(dates::todayLine(Date{2026, 12, 15}, locale)), c.today);
+        const std::u32string shortDate = dates::formatDate(Date{2026, 12, 15}, locale);
+        EXPECT_TRUE(std::all_of(shortDate.begin(), shortDate.end(), [](char32_t ch) {
+            return ch < 0x80 || ch == 0x200F;
+        })) << utf8(shortDate);
+    }
+}
+
 // Whatever the environment names, the date controls get a locale of sound
 // data: a name ICU has no data for gives English names and the root
 // locale's ISO date, and a value that is no locale name at all is not

@@ -120,6 +120,27 @@ std::optional<int> firstDayOfWeek(const std::string& locale) {
     return values[0] - 1;
 }
 
+// The digits of the locale's default numbering system, or nothing when
+// that system is not a plain set of ten digits (Roman numerals and the like
+// are algorithmic). The systems are no locale's own data either.
+std::u32string defaultDigits(const icu::ResourceBundle& bundle) {
+    const auto system = find(bundle, {"NumberElements", "default"});
+    if (!system) return U"";
+    UErrorCode status = U_ZERO_ERROR;
+    std::string name;
+    system->getString(status).toUTF8String(name);
+    const BundleHandle file(ures_openDirect(nullptr, "numberingSystems", &status));
+    const BundleHandle systems(ures_getByKey(file.get(), "numberingSystems", nullptr, &status));
+    const BundleHandle chosen(ures_getByKey(systems.get(), name.c_str(), nullptr, &status));
+    const BundleHandle algorithmic(ures_getByKey(chosen.get(), "algorithmic", nullptr, &status));
+    const int32_t isAlgorithmic = ures_getInt(algorithmic.get(), &status);
+    int32_t length = 0;
+    const UChar* desc = ures_getStringByKey(chosen.get(), "desc", &length, &status);
+    if (U_FAILURE(status) || isAlgorithmic != 0) return U"";
+    const std::u32string digits = codePoints(icu::UnicodeString(desc, length));
+    return digits.size() == 10 ? digits : U"";
+}
+
 void takeFromBundle(const icu::ResourceBundle& bundle, const std::string& name, DateLocale& locale) {
     if (auto patterns = find(bundle, {"calendar", "gregorian", "DateTimePatterns"})) {
         const std::vector<std::u32string> all = texts(*patterns);
@@ -146,6 +167,7 @@ void takeFromBundle(const icu::ResourceBundle& bundle, const std::string& name, 
             if (!names[day].empty()) locale.narrowWeekdayNames[day] = names[day];
     }
     if (auto first = firstDayOfWeek(name)) locale.firstDayOfWeek = *first;
+    if (std::u32string digits = defaultDigits(bundle); !digits.empty()) locale.digits = std::move(digits);
     // The word for today stands at the start of a line, so it begins with a
     // capital.
     if (auto today = find(bundle, {"fields", "day", "relative", "0"})) {
@@ -262,12 +284,19 @@ std::u32string formatDate(const Date& date, const DateLocale& locale) {
     return text;
 }
 
+std::u32string shownDigits(std::u32string text, const DateLocale& locale) {
+    for (char32_t& c : text)
+        if (c >= U'0' && c <= U'9') c = locale.digits[c - U'0'];
+    return text;
+}
+
 std::u32string monthTitle(int year, int month, const DateLocale& locale) {
-    return locale.monthNames[static_cast<size_t>(month - 1)] + U" " + codepage::widen(std::to_string(year));
+    return locale.monthNames[static_cast<size_t>(month - 1)] + U" " +
+           shownDigits(codepage::widen(std::to_string(year)), locale);
 }
 
 std::u32string todayLine(const Date& today, const DateLocale& locale) {
-    return locale.todayWord + U": " + formatDate(today, locale);
+    return locale.todayWord + U": " + shownDigits(formatDate(today, locale), locale);
 }
 
 }  // namespace dates

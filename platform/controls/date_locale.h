@@ -34,6 +34,10 @@ struct DateLocale {
     std::array<std::u32string, 7> narrowWeekdayNames;
     int firstDayOfWeek = 0;  // 0 = Sunday
     std::u32string todayWord;
+    // The ten digits the locale writes numbers with ("٠١٢٣٤٥٦٧٨٩" in Egypt),
+    // for what the controls draw; what they give the program as text keeps
+    // ASCII digits, which its code page holds.
+    std::u32string digits = U"0123456789";
 };
 
 // Parses an ICU date pattern ("dd.MM.yy") into parts, widening the year to
@@ -54,11 +58,14 @@ std::string userLocaleName();
 const DateLocale& userDateLocale();
 
 // The number a field shows of a date, and the text it shows, padded to the
-// width of its pattern letters.
+// width of its pattern letters, in ASCII digits.
 int fieldValue(const Date& date, DateField field);
 std::u32string fieldText(const PatternPart& part, const Date& date);
+// The short date as the program reads it, in ASCII digits.
 std::u32string formatDate(const Date& date, const DateLocale& locale);
-// "Juni 2001".
+// The text with its ASCII digits written in the locale's digits.
+std::u32string shownDigits(std::u32string text, const DateLocale& locale);
+// Texts only drawn, in the locale's digits: "Juni 2001".
 std::u32string monthTitle(int year, int month, const DateLocale& locale);
 // "Heute: 15.12.2026".
 std::u32string todayLine(const Date& today, const DateLocale& locale);

@@ -486,9 +486,9 @@ std::vector<PickerPiece> pickerPieces(HDC dc, const PickerState& state, int left
         if (!part.isField)
             piece.text = part.literal;
         else if (piece.field == static_cast<int>(state.field) && !state.typed.empty())
-            piece.text = codepage::widen(state.typed);
+            piece.text = dates::shownDigits(codepage::widen(state.typed), dates::userDateLocale());
         else
-            piece.text = dates::fieldText(part, state.date);
+            piece.text = dates::shownDigits(dates::fieldText(part, state.date), dates::userDateLocale());
         const std::wstring wide = codepage::toWide(piece.text);
         SIZE size{0, 0};
         GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);

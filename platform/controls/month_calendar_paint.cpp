@@ -75,7 +75,8 @@ void paintCalendar(HWND hwnd, const CalendarState& s, HDC dc) {
     for (int cell = 0; cell < CalendarLayout::kCells; ++cell) {
         Date date;
         if (calendarCellDate(s.selected, cell, date))
-            look::drawCalendarDay(dc, layout.cell(cell), codepage::widen(std::to_string(date.day)),
+            look::drawCalendarDay(dc, layout.cell(cell),
+                                  dates::shownDigits(codepage::widen(std::to_string(date.day)), locale),
                                   dayState(s, date));
     }
     look::drawTodayLine(dc, layout.todayLine, dates::todayLine(s.today, locale));
