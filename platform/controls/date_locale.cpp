@@ -122,13 +122,15 @@ std::optional<int> firstDayOfWeek(const std::string& locale) {
 
 // The digits of the locale's default numbering system, or nothing when
 // that system is not a plain set of ten digits (Roman numerals and the like
-// are algorithmic). The systems are no locale's own data either.
+// are algorithmic). The systems are no locale's own data either; most
+// locales use ASCII digits, and for them the systems are not opened.
 std::u32string defaultDigits(const icu::ResourceBundle& bundle) {
     const auto system = find(bundle, {"NumberElements", "default"});
     if (!system) return U"";
     UErrorCode status = U_ZERO_ERROR;
     std::string name;
     system->getString(status).toUTF8String(name);
+    if (U_FAILURE(status) || name == "latn") return U"";
     const BundleHandle file(ures_openDirect(nullptr, "numberingSystems", &status));
     const BundleHandle systems(ures_getByKey(file.get(), "numberingSystems", nullptr, &status));
     const BundleHandle chosen(ures_getByKey(systems.get(), name.c_str(), nullptr, &status));
