@@ -104,6 +104,8 @@ TEST(DateLocales, LocalesWithoutDataOrWithoutSenseFallBack) {
         {"sr_Latn_RS.UTF-8", "sr_Latn_RS", "decembar", "15.12.2026."},
         {"xx_YY", "xx_YY", "December", "2026-12-15"},
         {"tlh", "tlh", "December", "2026-12-15"},
+        {"root", "root", "December", "2026-12-15"},
+        {"und_DE", "und_DE", "December", "2026-12-15"},
         {"zz_001.UTF-8", "zz_001", "December", "2026-12-15"},
         {"../../etc", "", "December", "12/15/2026"},
         {"de_DE/../../../tmp/x", "", "December", "12/15/2026"},
