@@ -160,6 +160,30 @@ void setFieldToEnd(HWND hwnd, PickerState& s, bool last) {
     changeDate(hwnd, s, withField(s.date, field, value));
 }
 
+// Places the pieces from `left` in the order in which the bidirectional
+// algorithm shows the whole date. A locale that writes right to left marks
+// its pattern with direction marks ("d\u200F/M\u200F/y" in Arabic), so that
+// the day stands rightmost; each piece keeps its own text, and a piece
+// stands where its first character is shown.
+void placeInVisualOrder(std::vector<PickerPiece>& pieces, int left) {
+    std::u32string line;
+    std::vector<size_t> owner;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        line += pieces[i].text;
+        owner.insert(owner.end(), pieces[i].text.size(), i);
+    }
+    if (!gdi::hasRightToLeft(line)) return;
+    std::vector<bool> placed(pieces.size(), false);
+    for (size_t index : gdi::visualOrder(line)) {
+        if (placed[owner[index]]) continue;
+        placed[owner[index]] = true;
+        PickerPiece& piece = pieces[owner[index]];
+        piece.right = left + piece.right - piece.left;
+        piece.left = left;
+        left = piece.right;
+    }
+}
+
 // The field under a point, or the one nearest to it; fields may stand
 // in either direction, so nearness is measured rather than their order.
 size_t fieldAt(HWND hwnd, const PickerState& s, int x) {
@@ -447,34 +471,6 @@ LRESULT pickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 HFONT pickerFont(const PickerState& state) {
     return state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT);
 }
-
-namespace {
-
-// Places the pieces from `left` in the order in which the bidirectional
-// algorithm shows the whole date. A locale that writes right to left marks
-// its pattern with direction marks ("d\u200F/M\u200F/y" in Arabic), so that
-// the day stands rightmost; each piece keeps its own text, and a piece
-// stands where its first character is shown.
-void placeInVisualOrder(std::vector<PickerPiece>& pieces, int left) {
-    std::u32string line;
-    std::vector<size_t> owner;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        line += pieces[i].text;
-        owner.insert(owner.end(), pieces[i].text.size(), i);
-    }
-    if (!gdi::hasRightToLeft(line)) return;
-    std::vector<bool> placed(pieces.size(), false);
-    for (size_t index : gdi::visualOrder(line)) {
-        if (placed[owner[index]]) continue;
-        placed[owner[index]] = true;
-        PickerPiece& piece = pieces[owner[index]];
-        piece.right = left + piece.right - piece.left;
-        piece.left = left;
-        left = piece.right;
-    }
-}
-
-}  // namespace
 
 std::vector<PickerPiece> pickerPieces(HDC dc, const PickerState& state, int left) {
     std::vector<PickerPiece> pieces;
