@@ -57,6 +57,12 @@ char codePageCharacter(WPARAM character) {
     return byte == '?' ? '\0' : byte;
 }
 
+char32_t typedCharacter(WPARAM character) {
+    if (character >= 0x80 && character < 0xA0)
+        return codepage::toUnicode(static_cast<unsigned char>(character));
+    return static_cast<char32_t>(character);
+}
+
 std::u32string windowText(HWND hwnd) {
     std::wstring text(static_cast<size_t>(std::max(0, GetWindowTextLengthW(hwnd))), L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()) + 1)));

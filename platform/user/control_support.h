@@ -60,6 +60,13 @@ LRESULT notifyParent(HWND control, NMHDR& header, UINT code);
 // answers them for every other window.
 constexpr UINT kSetUnicodeText = 0x03F0;
 constexpr UINT kGetUnicodeText = 0x03F1;
+// The same for the entries of list boxes and combo boxes: LB_ADDSTRING and
+// CB_ADDSTRING, LB_INSERTSTRING and CB_INSERTSTRING, LB_GETTEXT and
+// CB_GETLBTEXT with code points. The length messages answer both forms,
+// since every code point is one character in either.
+constexpr UINT kAddUnicodeEntry = 0x03F2;
+constexpr UINT kInsertUnicodeEntry = 0x03F3;
+constexpr UINT kGetUnicodeEntry = 0x03F4;
 
 // Copies text into a caller's buffer of maxCount characters as WM_GETTEXT
 // does: cut to fit, always terminated. Returns the characters copied.
@@ -73,6 +80,10 @@ std::u32string windowText(HWND hwnd);
 // lacks. A number in the row of the C1 controls is a byte of the code page
 // the program sent itself, and stays.
 char codePageCharacter(WPARAM character);
+// The same character as a code point, for matching it against texts the
+// window system keeps: a byte the program sent in the row of the C1
+// controls stands for its character in the code page.
+char32_t typedCharacter(WPARAM character);
 
 // Registers one of the window system's own classes, whose windows take
 // typed characters (WM_CHAR) as code points.
