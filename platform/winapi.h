@@ -29,6 +29,10 @@ using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 static_assert(sizeof(WCHAR) == 4, "the wide texts hold one code point a character");
 using ATOM = WORD;
+using SIZE_T = size_t;
+using LPVOID = void*;
+using HANDLE = void*;
+using HGLOBAL = HANDLE;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -461,8 +465,37 @@ constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL =
               SM_CYDOUBLECLK = 37;
 void GetLocalTime(SYSTEMTIME* time);
 
-// Clipboard, in the classic text format.
-constexpr UINT CF_TEXT = 1;
+// Movable memory, as the clipboard takes and gives it. Every block is zeroed
+// and movable whatever the flags say; a pointer from GlobalLock stays valid
+// until the block is freed.
+constexpr UINT GMEM_FIXED = 0x0000, GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x0040, GHND = 0x0042;
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL memory);
+// TRUE while the block stays locked, FALSE once the last lock is gone.
+BOOL GlobalUnlock(HGLOBAL memory);
+// NULL when freed; the handle itself when it is no block, or a block the
+// clipboard owns.
+HGLOBAL GlobalFree(HGLOBAL memory);
+SIZE_T GlobalSize(HGLOBAL memory);
+
+// The clipboard, holding text: CF_TEXT in the program's code page,
+// CF_UNICODETEXT in code points (wchar_t), both ending in a zero and with
+// CR LF between lines; either is made from the other when asked for. One
+// window (or none, for a null handle) has it open at a time, and only while
+// it is open can its data be read or set.
+//
+// A handle given to SetClipboardData belongs to the clipboard from then on:
+// the program no longer frees, locks or changes it, and the clipboard frees
+// it when it is next emptied. A handle from GetClipboardData belongs to the
+// clipboard too and is valid until CloseClipboard.
+constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13;
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE memory);
+// NULL when the clipboard is not open, holds no text, or another program
+// that holds it does not answer in time.
+HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 
 // Scroll bars of SB_CTL controls.

@@ -74,9 +74,7 @@ void select(HWND hwnd, EditState& s, size_t anchor, size_t caret) {
 // desktop, so that a middle click anywhere pastes it.
 void offerPrimary(const EditState& s) {
     if (!hasSelection(s)) return;
-    user::writeSelectionText(
-        user::Selection::Primary,
-        toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
+    user::writePrimarySelection(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s)));
 }
 
 void moveCaret(HWND hwnd, EditState& s, size_t pos, bool extend) {
@@ -181,23 +179,19 @@ bool undo(HWND hwnd, EditState& s) {
 
 // --- Clipboard ---
 
-void copy(const EditState& s) {
+void copy(HWND hwnd, const EditState& s) {
     if (!hasSelection(s)) return;
-    user::writeSelectionText(
-        user::Selection::Clipboard,
-        toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
+    putOnClipboard(hwnd, s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s)));
 }
 
 void cut(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd) || !hasSelection(s)) return;
-    copy(s);
+    copy(hwnd, s);
     deleteSelection(hwnd, s);
 }
 
-// Text from outside in the field's own form; a single-line field takes the
-// first line only.
-std::u32string fromOutside(const EditState& s, std::string_view utf8) {
-    std::u32string text = fromClipboardText(utf8);
+// A single-line field takes the first line of text from outside only.
+std::u32string fromOutside(const EditState& s, std::u32string text) {
     if (!s.buffer.multiline()) text.resize(std::min(text.size(), text.find(U'\r')));
     return text;
 }
@@ -205,13 +199,12 @@ std::u32string fromOutside(const EditState& s, std::string_view utf8) {
 void paste(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd)) return;
     // Another program may offer far more than the field can take.
-    std::optional<std::string> clipboard =
-        user::readSelectionText(user::Selection::Clipboard, clipboardBytesFor(roomForSelection(s)));
+    std::optional<std::u32string> clipboard = takeFromClipboard(hwnd, roomForSelection(s));
     if (!clipboard) {
         MessageBeep(0);
         return;
     }
-    editSelection(hwnd, s, fromOutside(s, *clipboard), UndoKind::Other);
+    editSelection(hwnd, s, fromOutside(s, std::move(*clipboard)), UndoKind::Other);
 }
 
 // The middle button pastes the PRIMARY selection where it is clicked.
@@ -219,12 +212,11 @@ void pasteAt(HWND hwnd, EditState& s, POINT point) {
     if (isReadOnly(hwnd)) return;
     // The text goes in at the click, replacing nothing.
     const size_t room = s.limit > s.buffer.size() ? s.limit - s.buffer.size() : 0;
-    std::optional<std::string> primary =
-        user::readSelectionText(user::Selection::Primary, clipboardBytesFor(room));
+    std::optional<std::u32string> primary = user::readPrimarySelection(room);
     if (!s.focused) SetFocus(hwnd);
     const size_t pos = positionAt(hwnd, s, point);
     select(hwnd, s, pos, pos);
-    if (primary) editSelection(hwnd, s, fromOutside(s, *primary), UndoKind::Other);
+    if (primary) editSelection(hwnd, s, fromOutside(s, std::move(*primary)), UndoKind::Other);
 }
 
 // --- Context menu ---
@@ -255,7 +247,7 @@ bool entryEnabled(HWND hwnd, const EditState& s, UINT id) {
         case WM_COPY:
             return selected;
         case WM_PASTE:
-            return editable && IsClipboardFormatAvailable(CF_TEXT);
+            return editable && IsClipboardFormatAvailable(CF_UNICODETEXT);
         case EM_SETSEL:
             return !s.buffer.empty() && !(selectionStart(s) == 0 && selectionEnd(s) == s.buffer.size());
         default:
@@ -339,7 +331,7 @@ void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
             break;
         case VK_INSERT:
             if (ctrl)
-                copy(s);
+                copy(hwnd, s);
             else if (shift)
                 paste(hwnd, s);
             break;
@@ -368,7 +360,7 @@ void onChar(HWND hwnd, EditState& s, WPARAM ch) {
             selectAll(hwnd, s);
             break;
         case 3:  // Ctrl+C
-            copy(s);
+            copy(hwnd, s);
             break;
         case 22:  // Ctrl+V
             paste(hwnd, s);
@@ -782,7 +774,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             cut(hwnd, *s);
             return 0;
         case WM_COPY:
-            copy(*s);
+            copy(hwnd, *s);
             return 0;
         case WM_PASTE:
             paste(hwnd, *s);
