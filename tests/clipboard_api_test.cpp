@@ -224,7 +224,7 @@ TEST_F(ClipboardApiTest, MalformedUtf8FromOutsideBecomesReplacementCharacters) {
                                       nullptr, nullptr, nullptr);
     SetFocus(edit);
     m_display.writeClipboard("\xD0\x9F\xED\xA0\x80\xE2\x82");
-    SendMessageA(edit, WM_PASTE, 0, 0);
+    key('V', display::ModCtrl);
     EXPECT_EQ(user::windowText(edit), U"П\uFFFD\uFFFD\uFFFD\uFFFD");
 }
 
