@@ -221,20 +221,21 @@ void pasteAt(HWND hwnd, EditState& s, POINT point) {
 
 // --- Context menu ---
 
-// The entries and their German names (UTF-8) as the classic system shows
-// them; the ids are the messages that carry them out, 0 a separator line.
+// The entries and their German names as the classic system shows them; the
+// ids are the messages that carry them out, 0 a separator line. The names
+// are the window system's own and never pass the program's code page.
 struct ContextMenuEntry {
     UINT id;
-    const char* name;
+    const char32_t* name;
 };
-constexpr ContextMenuEntry kContextMenu[] = {{WM_UNDO, "&Rückgängig"},
-                                             {0, ""},
-                                             {WM_CUT, "&Ausschneiden"},
-                                             {WM_COPY, "&Kopieren"},
-                                             {WM_PASTE, "&Einfügen"},
-                                             {WM_CLEAR, "&Löschen"},
-                                             {0, ""},
-                                             {EM_SETSEL, "Alles &markieren"}};
+constexpr ContextMenuEntry kContextMenu[] = {{WM_UNDO, U"&Rückgängig"},
+                                             {0, U""},
+                                             {WM_CUT, U"&Ausschneiden"},
+                                             {WM_COPY, U"&Kopieren"},
+                                             {WM_PASTE, U"&Einfügen"},
+                                             {WM_CLEAR, U"&Löschen"},
+                                             {0, U""},
+                                             {EM_SETSEL, U"Alles &markieren"}};
 
 bool entryEnabled(HWND hwnd, const EditState& s, UINT id) {
     const bool editable = !isReadOnly(hwnd), selected = hasSelection(s);
@@ -260,7 +261,7 @@ void openContextMenu(HWND hwnd, EditState& s, POINT screen) {
     if (GetFocus() != hwnd) return;
     std::vector<MenuItem> items;
     for (const ContextMenuEntry& entry : kContextMenu)
-        items.push_back({entry.id, codepage::fromUtf8(entry.name), entryEnabled(hwnd, s, entry.id)});
+        items.push_back({entry.id, entry.name, entryEnabled(hwnd, s, entry.id)});
     s.menu = openPopupMenu(hwnd, screen, std::move(items));
 }
 
