@@ -136,6 +136,19 @@ TEST_F(UnicodeEntriesTest, ATypedLetterOfAnyScriptChoosesTheNextEntryItBegins) {
     SetFocus(box);
     type("б");
     EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 1);
+    // The open list moves its highlight, which assistive technology sees.
+    SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+    auto highlighted = [&] {
+        user::AccessibleDescription description;
+        EXPECT_TRUE(user::describeWindow(box, description));
+        for (size_t i = 0; i < description.items.size(); ++i)
+            if (description.items[i].states & user::accessible_state::Focused) return static_cast<int>(i);
+        return -1;
+    };
+    type("a");
+    EXPECT_EQ(highlighted(), 0);
+    type("Б");
+    EXPECT_EQ(highlighted(), 1);
 }
 
 TEST_F(UnicodeEntriesTest, FindingAndSelectingByTextIgnoresCaseAndGoesRoundTheEnd) {
