@@ -56,6 +56,11 @@ void freeAll(std::vector<HGLOBAL>& blocks) {
 
 }  // namespace
 
+WindowManagerState::Clipboard::~Clipboard() {
+    freeAll(given);
+    freeAll(handedOut);
+}
+
 ClipboardReadLimit::ClipboardReadLimit(size_t maxCharacters) : m_previous(wm().m_clipboard.readLimit) {
     wm().m_clipboard.readLimit = maxCharacters;
 }

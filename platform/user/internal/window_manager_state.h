@@ -131,6 +131,8 @@ public:
         std::vector<HGLOBAL> given;      // by SetClipboardData, freed when it is emptied
         std::vector<HGLOBAL> handedOut;  // by GetClipboardData, freed when it is closed
         size_t readLimit = SIZE_MAX;     // characters, see ClipboardReadLimit
+        // The blocks go with the window manager that held them.
+        ~Clipboard();
     } m_clipboard;
     uintptr_t m_nextHandle;
     int m_sendDepth = 0;
