@@ -166,6 +166,7 @@ TEST_F(ClipboardApiTest, TheClipboardOwnsTheMemoryItTookAndGaveOut) {
     EXPECT_EQ(GlobalFree(own), nullptr);
     EXPECT_EQ(GlobalFree(own), own) << "freed twice";
     EXPECT_EQ(GlobalLock(own), nullptr);
+    EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, SIZE_MAX), nullptr) << "more than the process can have";
 }
 
 // Each malformed part of another program's text is one U+FFFD, and what

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace user {
@@ -33,11 +35,20 @@ Block* find(HGLOBAL memory) {
     return found == blocks().end() ? nullptr : &found->second;
 }
 
+// A size the process cannot have gives no block, as the classic call
+// answers when memory runs out.
 HGLOBAL allocate(size_t size, bool clipboardOwns) {
-    const uintptr_t handle = nextHandle();
-    Block& block = blocks()[handle];
-    block.bytes.resize(size);
+    Block block;
+    try {
+        block.bytes.resize(size);
+    } catch (const std::length_error&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     block.clipboardOwns = clipboardOwns;
+    const uintptr_t handle = nextHandle();
+    blocks().emplace(handle, std::move(block));
     return reinterpret_cast<HGLOBAL>(handle);
 }
 
