@@ -29,6 +29,10 @@ using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 static_assert(sizeof(WCHAR) == 4, "the wide texts hold one code point a character");
 using ATOM = WORD;
+using SIZE_T = size_t;
+using LPVOID = void*;
+using HANDLE = void*;
+using HGLOBAL = HANDLE;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -294,9 +298,10 @@ constexpr DWORD LBS_NOTIFY = 0x1, LBS_SORT = 0x2, LBS_NOREDRAW = 0x4, LBS_MULTIP
 constexpr UINT LB_ADDSTRING = 0x0180, LB_INSERTSTRING = 0x0181, LB_DELETESTRING = 0x0182,
                LB_RESETCONTENT = 0x0184, LB_SETSEL = 0x0185, LB_SETCURSEL = 0x0186, LB_GETSEL = 0x0187,
                LB_GETCURSEL = 0x0188, LB_GETTEXT = 0x0189, LB_GETTEXTLEN = 0x018A, LB_GETCOUNT = 0x018B,
-               LB_GETTOPINDEX = 0x018E, LB_GETSELCOUNT = 0x0190, LB_GETSELITEMS = 0x0191,
-               LB_SETTOPINDEX = 0x0197, LB_GETITEMDATA = 0x0199, LB_SETITEMDATA = 0x019A,
-               LB_SETCARETINDEX = 0x019E, LB_GETCARETINDEX = 0x019F, LB_GETITEMHEIGHT = 0x01A1;
+               LB_SELECTSTRING = 0x018C, LB_GETTOPINDEX = 0x018E, LB_FINDSTRING = 0x018F,
+               LB_GETSELCOUNT = 0x0190, LB_GETSELITEMS = 0x0191, LB_SETTOPINDEX = 0x0197,
+               LB_GETITEMDATA = 0x0199, LB_SETITEMDATA = 0x019A, LB_SETCARETINDEX = 0x019E,
+               LB_GETCARETINDEX = 0x019F, LB_GETITEMHEIGHT = 0x01A1, LB_FINDSTRINGEXACT = 0x01A2;
 constexpr LRESULT LB_OKAY = 0, LB_ERR = -1, LB_ERRSPACE = -2;
 constexpr WORD LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SETFOCUS = 4, LBN_KILLFOCUS = 5;
 
@@ -305,9 +310,10 @@ constexpr DWORD CBS_SIMPLE = 0x1, CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3, CB
                 CBS_SORT = 0x100, CBS_HASSTRINGS = 0x200;
 constexpr UINT CB_GETEDITSEL = 0x0140, CB_ADDSTRING = 0x0143, CB_DELETESTRING = 0x0144, CB_GETCOUNT = 0x0146,
                CB_GETCURSEL = 0x0147, CB_GETLBTEXT = 0x0148, CB_GETLBTEXTLEN = 0x0149,
-               CB_INSERTSTRING = 0x014A, CB_RESETCONTENT = 0x014B, CB_SETCURSEL = 0x014E,
-               CB_SHOWDROPDOWN = 0x014F, CB_GETITEMDATA = 0x0150, CB_SETITEMDATA = 0x0151,
-               CB_GETITEMHEIGHT = 0x0154, CB_GETDROPPEDSTATE = 0x0157;
+               CB_INSERTSTRING = 0x014A, CB_RESETCONTENT = 0x014B, CB_FINDSTRING = 0x014C,
+               CB_SELECTSTRING = 0x014D, CB_SETCURSEL = 0x014E, CB_SHOWDROPDOWN = 0x014F,
+               CB_GETITEMDATA = 0x0150, CB_SETITEMDATA = 0x0151, CB_GETITEMHEIGHT = 0x0154,
+               CB_GETDROPPEDSTATE = 0x0157, CB_FINDSTRINGEXACT = 0x0158;
 constexpr LRESULT CB_OKAY = 0, CB_ERR = -1, CB_ERRSPACE = -2;
 constexpr WORD CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3, CBN_KILLFOCUS = 4, CBN_DROPDOWN = 7,
                CBN_CLOSEUP = 8, CBN_SELENDOK = 9, CBN_SELENDCANCEL = 10;
@@ -459,8 +465,37 @@ constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL =
               SM_CYDOUBLECLK = 37;
 void GetLocalTime(SYSTEMTIME* time);
 
-// Clipboard, in the classic text format.
-constexpr UINT CF_TEXT = 1;
+// Movable memory, as the clipboard takes and gives it. Every block is zeroed
+// and movable whatever the flags say; a pointer from GlobalLock stays valid
+// until the block is freed.
+constexpr UINT GMEM_FIXED = 0x0000, GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x0040, GHND = 0x0042;
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL memory);
+// TRUE while the block stays locked, FALSE once the last lock is gone.
+BOOL GlobalUnlock(HGLOBAL memory);
+// NULL when freed; the handle itself when it is no block, or a block the
+// clipboard owns.
+HGLOBAL GlobalFree(HGLOBAL memory);
+SIZE_T GlobalSize(HGLOBAL memory);
+
+// The clipboard, holding text: CF_TEXT in the program's code page,
+// CF_UNICODETEXT in code points (wchar_t), both ending in a zero and with
+// CR LF between lines; either is made from the other when asked for. One
+// window (or none, for a null handle) has it open at a time, and only while
+// it is open can its data be read or set.
+//
+// A handle given to SetClipboardData belongs to the clipboard from then on:
+// the program no longer frees, locks or changes it, and the clipboard frees
+// it when it is next emptied. A handle from GetClipboardData belongs to the
+// clipboard too and is valid until CloseClipboard.
+constexpr UINT CF_TEXT = 1, CF_UNICODETEXT = 13;
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE memory);
+// NULL when the clipboard is not open, holds no text, or another program
+// that holds it does not answer in time.
+HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 
 // Scroll bars of SB_CTL controls.

@@ -296,6 +296,42 @@ TEST_F(GalleryOnX, TypedTextTravelsThroughShowTextToTheRealClipboard) {
     EXPECT_EQ(copiedFromField302(), "Bären €\nzwei") << "typed into 301, shown in 302 by Zeige Text";
 }
 
+// Text in several scripts, typed and pasted, reaches other programs whole,
+// while the program, built with 8-bit texts, reads "?" for what its code
+// page lacks.
+TEST_F(GalleryOnX, TextInSeveralScriptsTravelsThroughTheRealClipboardWhole) {
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    focusWindow();
+    const std::string typed = "Привет Ελλάδα שלום 日本";
+    clickAt(200, 80);
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "20", typed});
+    xdotool({"key", "ctrl+a", "ctrl+c"});
+    EXPECT_TRUE(waitForClipboardOwnerOtherThan(None)) << "the field's text was not copied";
+    EXPECT_EQ(clipboardText(), typed);
+
+    const std::string offered = "Grüße: Кириллица\nעברית ٣ 中文 😀";
+    const Window ours = clipboardOwner();
+    Child xclip({"xclip", "-selection", "clipboard", "-i", "-quiet"},
+                ChildOptions{.feedInput = true, .environment = onServer().environment});
+    xclip.write(offered);
+    xclip.closeInput();
+    ASSERT_TRUE(waitForClipboardOwnerOtherThan(ours));
+    const Window theirs = clipboardOwner();
+    clickAt(210, 80);
+    xdotool({"key", "ctrl+a", "ctrl+v", "ctrl+a", "ctrl+c"});
+    EXPECT_TRUE(waitForClipboardOwnerOtherThan(theirs)) << "the pasted text was not copied back";
+    EXPECT_EQ(clipboardText(), offered) << "field 301 holds what was pasted, whole";
+    // The program owns the clipboard already, so only the text tells that
+    // field 302 was copied.
+    clickAt(210, 250);
+    clickAt(210, 200);
+    xdotool({"key", "ctrl+a", "ctrl+c"});
+    waitUntilIdle();
+    EXPECT_EQ(clipboardText(), "Grüße: ?????????\n????? ? ?? ?")
+        << "Zeige Text shows what the program reads of field 301";
+}
+
 // Every way a person closes the window.
 enum class CloseRoute { AltF4, CloseBox, Schliessen };
 

@@ -538,7 +538,7 @@ TEST_F(EditTest, TheContextMenuWorksWithMouseAndKeysAndDisablesWhatDoesNotApply)
     type("l");  // the mnemonic of Delete
     EXPECT_EQ(textOf(hwnd), "");
     clickWith(at(0, 20), MouseButton::Right);
-    type("r");  // Undo
+    type("R");  // Undo, in either case
     EXPECT_EQ(textOf(hwnd), "Auch Copy und Paste!");
 
     clickWith(at(0, 20), MouseButton::Right);
@@ -567,8 +567,8 @@ TEST_F(EditTest, TheContextMenuOfAReadOnlyFieldOffersOnlyCopyAndSelectAll) {
     m_display.writeClipboard("neu");
     SendMessageA(hwnd, EM_SETSEL, 0, -1);
     clickWith({200, 180}, MouseButton::Right);
-    for (char mnemonic : {'a', 'e', 'l', 'r'}) type(std::string(1, mnemonic));
-    EXPECT_NE(openMenu(), nullptr) << "Cut, Paste, Delete and Undo are disabled";
+    for (const char* typed : {"a", "e", "l", "r", "ж"}) type(typed);
+    EXPECT_NE(openMenu(), nullptr) << "Cut, Paste, Delete and Undo are disabled, and no entry is Ж";
     EXPECT_EQ(textOf(hwnd), "fest");
     type("k");
     EXPECT_EQ(clipboard(), "fest");

@@ -144,11 +144,43 @@ TEST_F(UnicodeWindowText, TypedCharactersReachTheProgramInItsCodePage) {
     EXPECT_EQ(wideText(edit), U"äЖ€");
 }
 
+// The input method hands over UTF-8; each malformed part of it is typed as
+// one U+FFFD, and the characters after it arrive.
+TEST_F(UnicodeWindowText, MalformedTextFromTheInputMethodTypesReplacementCharacters) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::u32string shown;
+    };
+    const Case cases[] = {
+        {"an overlong form",
+         "a\xC0\xAF"
+         "b",
+         U"a\uFFFD\uFFFDb"},
+        {"a lone continuation byte", "\x80ж", U"\uFFFDж"},
+        {"a sequence cut at the end", "ж\xF0\x9F\x98", U"ж\uFFFD"},
+        {"an encoded surrogate",
+         "\xED\xA0\x80"
+         "b",
+         U"\uFFFD\uFFFD\uFFFDb"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    };
+    const HWND frame = createFrame();
+    for (const Case& c : cases) {
+        const HWND edit = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, frame,
+                                          nullptr, nullptr, nullptr);
+        SetFocus(edit);
+        type(c.typed);
+        EXPECT_EQ(wideText(edit), c.shown) << c.what;
+        DestroyWindow(edit);
+    }
+}
+
 // Assistive technology reads what the field holds, not the program's view.
 TEST_F(UnicodeWindowText, AccessibilityReadsTheUnicodeText) {
     const HWND frame = createFrame();
-    const HWND edit = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, frame, nullptr,
-                                      nullptr, nullptr);
+    const HWND edit = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 150, 20, frame,
+                                      nullptr, nullptr, nullptr);
     SetWindowTextW(edit, L"Привет, שלום");
     user::AccessibleDescription description;
     ASSERT_TRUE(user::describeWindow(edit, description));

@@ -101,16 +101,21 @@ protected:
         xdotool({"key", "ctrl+a", "BackSpace"});
     }
 
-    // What field 301 holds, as "Zeige Text" shows it in field 302 and the
-    // clipboard takes it from there.
+    // What field 301 holds as the program reads it, as "Zeige Text" shows it
+    // in field 302 and the clipboard takes it from there.
     std::string typedSoFar() {
         clickAt(210, 250);
+        return copiedFromFieldAt(210, 200);
+    }
+
+    // What the field at the point holds, as the clipboard takes it.
+    std::string copiedFromFieldAt(int x, int y) {
         // The clipboard is emptied first, so that the program copying
         // shows as its owner even when it owned it before.
         const Atom clipboard = m_observer->atom("CLIPBOARD");
         XSetSelectionOwner(m_observer->get(), clipboard, None, CurrentTime);
         XSync(m_observer->get(), False);
-        clickAt(210, 200);
+        clickAt(x, y);
         xdotool({"key", "ctrl+a", "ctrl+c"});
         EXPECT_TRUE(waitUntil([&] { return XGetSelectionOwner(m_observer->get(), clipboard) != None; }));
         return clipboardText();
@@ -166,6 +171,18 @@ TEST_F(InputMethodOnX, ServerGoingAwayAndComingBackLosesNoKey) {
     xdotool({"type", "--delay", "20", "ef"});
     EXPECT_EQ(typedSoFar(), "abcdéäef");
     EXPECT_TRUE(m_gallery->running());
+}
+
+// The method hands over text in other scripts as UTF-8; it arrives whole
+// in the field, while the program reads "?" for what its code page lacks.
+TEST_F(InputMethodOnX, TextInOtherScriptsArrivesWhole) {
+    ASSERT_NO_FATAL_FAILURE(startInputMethodServer());
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    startTyping();
+    xdotool({"type", "--delay", "20", "Привет Ελλάδα שלום"});
+    ASSERT_TRUE(waitUntil([&] { return programsServed() >= 1; })) << "the program did not use the server";
+    EXPECT_EQ(copiedFromFieldAt(200, 80), "Привет Ελλάδα שלום");
+    EXPECT_EQ(typedSoFar(), "?????? ?????? ????");
 }
 
 TEST_F(InputMethodOnX, ServerStartedLaterIsTakenUp) {

@@ -1,43 +1,62 @@
 #include "platform/controls/clipboard_text.h"
 
-#include <cstdint>
+#include <algorithm>
 
-#include "platform/gdi/codepage.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
+namespace {
 
-std::string toClipboardText(std::u32string_view text) {
-    std::u32string lines;
-    lines.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
-        lines += text[i];
+HGLOBAL blockWith(std::u32string_view text) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+    auto* out = static_cast<LPWSTR>(GlobalLock(memory));
+    if (!out) {
+        GlobalFree(memory);
+        return nullptr;
     }
-    return codepage::unicodeToUtf8(lines);
+    *std::copy(text.begin(), text.end(), out) = L'\0';
+    GlobalUnlock(memory);
+    return memory;
 }
 
-std::u32string fromClipboardText(std::string_view utf8) {
-    const std::u32string text = codepage::utf8ToUnicode(utf8);
-    std::u32string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c == U'\0') continue;
-        if (c == U'\r' || c == U'\n') {
-            out += U"\r\n";
-            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
-            continue;
-        }
-        out += c;
-    }
-    return out;
+// The text of a block from the clipboard up to its zero, never beyond its
+// end.
+std::u32string textOf(HANDLE memory) {
+    const size_t capacity = GlobalSize(memory) / sizeof(WCHAR);
+    const auto* in = static_cast<LPCWSTR>(GlobalLock(memory));
+    if (!in) return {};
+    const LPCWSTR end = std::find(in, in + capacity, L'\0');
+    std::u32string text(in, end);
+    GlobalUnlock(memory);
+    return text;
 }
 
-size_t clipboardBytesFor(size_t characters) {
-    constexpr size_t maxCharacterBytes = 4;
-    constexpr size_t cutCharacter = maxCharacterBytes - 1;
-    if (characters > (SIZE_MAX - cutCharacter) / maxCharacterBytes) return SIZE_MAX;
-    return characters * maxCharacterBytes + cutCharacter;
+}  // namespace
+
+bool putOnClipboard(HWND owner, std::u32string_view text) {
+    HGLOBAL memory = blockWith(text);
+    if (!memory) return false;
+    if (!OpenClipboard(owner)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    // The clipboard owns the block once it took it.
+    const bool taken = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!taken) GlobalFree(memory);
+    CloseClipboard();
+    return taken;
+}
+
+std::optional<std::u32string> takeFromClipboard(HWND owner, size_t maxCharacters) {
+    if (!OpenClipboard(owner)) return std::nullopt;
+    std::optional<std::u32string> text;
+    {
+        const user::ClipboardReadLimit limit(maxCharacters);
+        if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) text = textOf(memory);
+    }
+    CloseClipboard();
+    return text;
 }
 
 }  // namespace controls

@@ -1,25 +1,23 @@
-// Text crossing the clipboard edge. Inside, texts are code points with CR LF
-// line breaks; outside, the clipboard and the PRIMARY selection hold UTF-8
-// with LF, as Linux programs expect.
+// The text of a field on the clipboard, through the clipboard calls of
+// winapi.h in their Unicode format, so that text in any script goes out and
+// comes in whole.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/winapi.h"
+
 namespace controls {
 
-// Code points with CR LF to UTF-8 with LF. A lone CR stays as it is.
-std::string toClipboardText(std::u32string_view text);
+// Empties the clipboard and puts the text (code points, CR LF between lines)
+// on it. False when the clipboard cannot be opened or the text not set.
+bool putOnClipboard(HWND owner, std::u32string_view text);
 
-// UTF-8 from another program to code points with CR LF: LF, CR and CR LF
-// all become CR LF, malformed bytes become U+FFFD, and NUL characters are
-// dropped, since a NUL would end the text for every reader of WM_GETTEXT.
-std::u32string fromClipboardText(std::string_view utf8);
-
-// How much UTF-8 a paste must read to fill this many characters of a field:
-// a character takes at most four bytes, and a read cut inside the last
-// character still leaves that many whole ones before it.
-size_t clipboardBytesFor(size_t characters);
+// The clipboard's text, reading no more of it than makes maxCharacters;
+// nothing when the clipboard cannot be opened or holds no text.
+std::optional<std::u32string> takeFromClipboard(HWND owner, size_t maxCharacters);
 
 }  // namespace controls

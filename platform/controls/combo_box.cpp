@@ -159,8 +159,8 @@ LRESULT onSysKeyDown(HWND hwnd, ComboBoxState& s, WPARAM vk, LPARAM lParam) {
 
 void onChar(HWND hwnd, ComboBoxState& s, WPARAM ch, LPARAM lParam) {
     if (user::forwardPopupKey(hwnd, WM_CHAR, ch, lParam)) return;
-    const char c = user::codePageCharacter(ch);
-    if (static_cast<unsigned char>(c) <= ' ') return;
+    const char32_t c = user::typedCharacter(ch);
+    if (c <= U' ') return;
     const int found = s.entries.findByInitial(c, s.selection);
     if (found >= 0) select(hwnd, s, found);
 }
@@ -223,13 +223,13 @@ LRESULT setSelection(HWND hwnd, ComboBoxState& s, WPARAM index) {
 LRESULT getText(const ComboBoxState& s, WPARAM maxCount, LPARAM buffer) {
     auto* out = reinterpret_cast<LPSTR>(buffer);
     if (!s.entries.contains(static_cast<WPARAM>(s.selection))) return user::copyText("", maxCount, out);
-    return user::copyText(s.entries[s.selection].text, maxCount, out);
+    return user::copyText(codepage::narrow(s.entries[s.selection].text), maxCount, out);
 }
 
 LRESULT getUnicodeText(const ComboBoxState& s, WPARAM maxCount, LPARAM buffer) {
     auto* out = reinterpret_cast<LPWSTR>(buffer);
     if (!s.entries.contains(static_cast<WPARAM>(s.selection))) return user::copyText(U"", maxCount, out);
-    return user::copyText(codepage::widen(s.entries[s.selection].text), maxCount, out);
+    return user::copyText(s.entries[s.selection].text, maxCount, out);
 }
 
 LRESULT textLength(const ComboBoxState& s) {
@@ -240,10 +240,11 @@ LRESULT textLength(const ComboBoxState& s) {
 
 // A drop-down list has no text of its own: setting one selects the entry of
 // that name, or fails.
-LRESULT setText(HWND hwnd, ComboBoxState& s, LPARAM text) {
+LRESULT setText(HWND hwnd, ComboBoxState& s, LPARAM text, TextForm form) {
     if (!text) return CB_ERR;
+    const std::u32string name = messageText(text, form);
     for (int i = 0; i < s.entries.count(); ++i) {
-        if (collate(s.entries[i].text, reinterpret_cast<LPCSTR>(text)) == 0) {
+        if (collate(s.entries[i].text, name) == 0) {
             setSelection(hwnd, s, static_cast<WPARAM>(i));
             return TRUE;
         }
@@ -251,16 +252,42 @@ LRESULT setText(HWND hwnd, ComboBoxState& s, LPARAM text) {
     return CB_ERR;
 }
 
+LRESULT addEntry(HWND hwnd, ComboBoxState& s, LPARAM text, TextForm form) {
+    if (!text) return CB_ERR;
+    return afterInsert(hwnd, s, s.entries.add(messageText(text, form), styleOf(hwnd) & CBS_SORT));
+}
+
+LRESULT insertEntry(HWND hwnd, ComboBoxState& s, WPARAM index, LPARAM text, TextForm form) {
+    if (!text) return CB_ERR;
+    return afterInsert(hwnd, s, s.entries.insert(static_cast<int>(index), messageText(text, form)));
+}
+
+LRESULT findEntry(const ComboBoxState& s, WPARAM from, LPARAM text, bool whole) {
+    if (!text) return CB_ERR;
+    const int found = s.entries.find(messageText(text, TextForm::CodePage), from, whole);
+    return found < 0 ? CB_ERR : found;
+}
+
+LRESULT selectEntry(HWND hwnd, ComboBoxState& s, WPARAM from, LPARAM text) {
+    const LRESULT found = findEntry(s, from, text, false);
+    return found == CB_ERR ? CB_ERR : setSelection(hwnd, s, static_cast<WPARAM>(found));
+}
+
 LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case CB_ADDSTRING:
-            if (!lParam) return CB_ERR;
-            return afterInsert(hwnd, s,
-                               s.entries.add(reinterpret_cast<LPCSTR>(lParam), styleOf(hwnd) & CBS_SORT));
+            return addEntry(hwnd, s, lParam, TextForm::CodePage);
+        case user::kAddUnicodeEntry:
+            return addEntry(hwnd, s, lParam, TextForm::Unicode);
         case CB_INSERTSTRING:
-            if (!lParam) return CB_ERR;
-            return afterInsert(hwnd, s,
-                               s.entries.insert(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam)));
+            return insertEntry(hwnd, s, wParam, lParam, TextForm::CodePage);
+        case user::kInsertUnicodeEntry:
+            return insertEntry(hwnd, s, wParam, lParam, TextForm::Unicode);
+        case CB_FINDSTRING:
+        case CB_FINDSTRINGEXACT:
+            return findEntry(s, wParam, lParam, msg == CB_FINDSTRINGEXACT);
+        case CB_SELECTSTRING:
+            return selectEntry(hwnd, s, wParam, lParam);
         case CB_DELETESTRING:
             return deleteEntry(hwnd, s, wParam);
         case CB_RESETCONTENT:
@@ -275,7 +302,9 @@ LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARA
         case CB_SETCURSEL:
             return setSelection(hwnd, s, wParam);
         case CB_GETLBTEXT:
-            return s.entries.copyText(wParam, lParam);
+            return s.entries.copyText(wParam, lParam, TextForm::CodePage);
+        case user::kGetUnicodeEntry:
+            return s.entries.copyText(wParam, lParam, TextForm::Unicode);
         case CB_GETLBTEXTLEN:
             return s.entries.textLength(wParam);
         case CB_GETITEMHEIGHT:
@@ -299,7 +328,8 @@ LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARA
 }
 
 bool isEntryMessage(UINT msg) {
-    return msg >= CB_GETEDITSEL && msg <= CB_GETDROPPEDSTATE;
+    return (msg >= CB_GETEDITSEL && msg <= CB_FINDSTRINGEXACT) ||
+           (msg >= user::kAddUnicodeEntry && msg <= user::kGetUnicodeEntry);
 }
 
 // ---- The window procedure ----
@@ -340,7 +370,9 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETTEXTLENGTH:
             return textLength(s);
         case WM_SETTEXT:
-            return setText(hwnd, s, lParam);
+            return setText(hwnd, s, lParam, TextForm::CodePage);
+        case user::kSetUnicodeText:
+            return setText(hwnd, s, lParam, TextForm::Unicode);
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
@@ -384,7 +416,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case CBX_RELEASEBUTTON:
             return releaseDropButton(hwnd, s);
         case CBX_FINDINITIAL:
-            return s.entries.findByInitial(static_cast<char>(lParam), static_cast<int>(wParam));
+            return s.entries.findByInitial(static_cast<char32_t>(lParam), static_cast<int>(wParam));
         default:
             return DefWindowProcA(hwnd, msg, wParam, lParam);
     }

@@ -24,7 +24,7 @@ LRESULT describeComboBox(HWND hwnd, const ComboBoxState& state, WPARAM wParam, L
     }
     for (int i = 0; i < state.entries.count(); ++i) {
         user::AccessibleItem item;
-        item.name = codepage::toUtf8(state.entries[i].text);
+        item.name = codepage::unicodeToUtf8(state.entries[i].text);
         item.states = is::Selectable;
         if (i == state.selection) item.states |= is::Selected;
         if (i == highlighted) item.states |= is::Focused;

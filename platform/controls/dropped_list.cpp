@@ -107,8 +107,8 @@ void onKeyDown(HWND list, DroppedListState& s, WPARAM vk) {
 }
 
 void onChar(HWND list, DroppedListState& s, WPARAM ch) {
-    const auto c = static_cast<unsigned char>(user::codePageCharacter(ch));
-    if (c <= ' ') return;
+    const char32_t c = user::typedCharacter(ch);
+    if (c <= U' ') return;
     const auto found = static_cast<int>(
         SendMessageA(s.combo, CBX_FINDINITIAL, static_cast<WPARAM>(s.highlight), static_cast<LPARAM>(c)));
     if (found >= 0) setHighlight(list, s, found);

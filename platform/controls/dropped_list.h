@@ -25,7 +25,7 @@ constexpr UINT CBX_CHOOSE = WM_USER + 1;
 // The press that opened the list was let go; answers whether it was held.
 constexpr UINT CBX_RELEASEBUTTON = WM_USER + 2;
 // The first entry after wParam, round the end, whose text starts with the
-// letter lParam; -1 when there is none.
+// character lParam, a code point; -1 when there is none.
 constexpr UINT CBX_FINDINITIAL = WM_USER + 3;
 
 struct DroppedListState : user::ControlData {

@@ -5,18 +5,21 @@
 
 #include "platform/controls/dropped_list.h"
 #include "platform/controls/list_rows.h"
+#include "platform/gdi/codepage.h"
+#include "platform/user/control_support.h"
 
 namespace controls {
 
 namespace {
 
-std::string entryText(HWND combo, int index) {
+std::u32string entryText(HWND combo, int index) {
     const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length < 0) return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageA(combo, user::kGetUnicodeEntry, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
-    return text;
+    return codepage::fromWide(text);
 }
 
 }  // namespace

@@ -74,9 +74,7 @@ void select(HWND hwnd, EditState& s, size_t anchor, size_t caret) {
 // desktop, so that a middle click anywhere pastes it.
 void offerPrimary(const EditState& s) {
     if (!hasSelection(s)) return;
-    user::writeSelectionText(
-        user::Selection::Primary,
-        toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
+    user::writePrimarySelection(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s)));
 }
 
 void moveCaret(HWND hwnd, EditState& s, size_t pos, bool extend) {
@@ -181,23 +179,19 @@ bool undo(HWND hwnd, EditState& s) {
 
 // --- Clipboard ---
 
-void copy(const EditState& s) {
+void copy(HWND hwnd, const EditState& s) {
     if (!hasSelection(s)) return;
-    user::writeSelectionText(
-        user::Selection::Clipboard,
-        toClipboardText(s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s))));
+    putOnClipboard(hwnd, s.buffer.substr(selectionStart(s), selectionEnd(s) - selectionStart(s)));
 }
 
 void cut(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd) || !hasSelection(s)) return;
-    copy(s);
+    copy(hwnd, s);
     deleteSelection(hwnd, s);
 }
 
-// Text from outside in the field's own form; a single-line field takes the
-// first line only.
-std::u32string fromOutside(const EditState& s, std::string_view utf8) {
-    std::u32string text = fromClipboardText(utf8);
+// A single-line field takes the first line of text from outside only.
+std::u32string fromOutside(const EditState& s, std::u32string text) {
     if (!s.buffer.multiline()) text.resize(std::min(text.size(), text.find(U'\r')));
     return text;
 }
@@ -205,13 +199,12 @@ std::u32string fromOutside(const EditState& s, std::string_view utf8) {
 void paste(HWND hwnd, EditState& s) {
     if (isReadOnly(hwnd)) return;
     // Another program may offer far more than the field can take.
-    std::optional<std::string> clipboard =
-        user::readSelectionText(user::Selection::Clipboard, clipboardBytesFor(roomForSelection(s)));
+    std::optional<std::u32string> clipboard = takeFromClipboard(hwnd, roomForSelection(s));
     if (!clipboard) {
         MessageBeep(0);
         return;
     }
-    editSelection(hwnd, s, fromOutside(s, *clipboard), UndoKind::Other);
+    editSelection(hwnd, s, fromOutside(s, std::move(*clipboard)), UndoKind::Other);
 }
 
 // The middle button pastes the PRIMARY selection where it is clicked.
@@ -219,30 +212,30 @@ void pasteAt(HWND hwnd, EditState& s, POINT point) {
     if (isReadOnly(hwnd)) return;
     // The text goes in at the click, replacing nothing.
     const size_t room = s.limit > s.buffer.size() ? s.limit - s.buffer.size() : 0;
-    std::optional<std::string> primary =
-        user::readSelectionText(user::Selection::Primary, clipboardBytesFor(room));
+    std::optional<std::u32string> primary = user::readPrimarySelection(room);
     if (!s.focused) SetFocus(hwnd);
     const size_t pos = positionAt(hwnd, s, point);
     select(hwnd, s, pos, pos);
-    if (primary) editSelection(hwnd, s, fromOutside(s, *primary), UndoKind::Other);
+    if (primary) editSelection(hwnd, s, fromOutside(s, std::move(*primary)), UndoKind::Other);
 }
 
 // --- Context menu ---
 
-// The entries and their German names (UTF-8) as the classic system shows
-// them; the ids are the messages that carry them out, 0 a separator line.
+// The entries and their German names as the classic system shows them; the
+// ids are the messages that carry them out, 0 a separator line. The names
+// are the window system's own and never pass the program's code page.
 struct ContextMenuEntry {
     UINT id;
-    const char* name;
+    const char32_t* name;
 };
-constexpr ContextMenuEntry kContextMenu[] = {{WM_UNDO, "&Rückgängig"},
-                                             {0, ""},
-                                             {WM_CUT, "&Ausschneiden"},
-                                             {WM_COPY, "&Kopieren"},
-                                             {WM_PASTE, "&Einfügen"},
-                                             {WM_CLEAR, "&Löschen"},
-                                             {0, ""},
-                                             {EM_SETSEL, "Alles &markieren"}};
+constexpr ContextMenuEntry kContextMenu[] = {{WM_UNDO, U"&Rückgängig"},
+                                             {0, U""},
+                                             {WM_CUT, U"&Ausschneiden"},
+                                             {WM_COPY, U"&Kopieren"},
+                                             {WM_PASTE, U"&Einfügen"},
+                                             {WM_CLEAR, U"&Löschen"},
+                                             {0, U""},
+                                             {EM_SETSEL, U"Alles &markieren"}};
 
 bool entryEnabled(HWND hwnd, const EditState& s, UINT id) {
     const bool editable = !isReadOnly(hwnd), selected = hasSelection(s);
@@ -255,7 +248,7 @@ bool entryEnabled(HWND hwnd, const EditState& s, UINT id) {
         case WM_COPY:
             return selected;
         case WM_PASTE:
-            return editable && IsClipboardFormatAvailable(CF_TEXT);
+            return editable && IsClipboardFormatAvailable(CF_UNICODETEXT);
         case EM_SETSEL:
             return !s.buffer.empty() && !(selectionStart(s) == 0 && selectionEnd(s) == s.buffer.size());
         default:
@@ -268,7 +261,7 @@ void openContextMenu(HWND hwnd, EditState& s, POINT screen) {
     if (GetFocus() != hwnd) return;
     std::vector<MenuItem> items;
     for (const ContextMenuEntry& entry : kContextMenu)
-        items.push_back({entry.id, codepage::fromUtf8(entry.name), entryEnabled(hwnd, s, entry.id)});
+        items.push_back({entry.id, entry.name, entryEnabled(hwnd, s, entry.id)});
     s.menu = openPopupMenu(hwnd, screen, std::move(items));
 }
 
@@ -339,7 +332,7 @@ void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
             break;
         case VK_INSERT:
             if (ctrl)
-                copy(s);
+                copy(hwnd, s);
             else if (shift)
                 paste(hwnd, s);
             break;
@@ -368,7 +361,7 @@ void onChar(HWND hwnd, EditState& s, WPARAM ch) {
             selectAll(hwnd, s);
             break;
         case 3:  // Ctrl+C
-            copy(s);
+            copy(hwnd, s);
             break;
         case 22:  // Ctrl+V
             paste(hwnd, s);
@@ -788,7 +781,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             cut(hwnd, *s);
             return 0;
         case WM_COPY:
-            copy(*s);
+            copy(hwnd, *s);
             return 0;
         case WM_PASTE:
             paste(hwnd, *s);

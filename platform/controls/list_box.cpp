@@ -185,8 +185,8 @@ void onKeyDown(HWND hwnd, ListBoxState& s, WPARAM vk) {
 }
 
 void onChar(HWND hwnd, ListBoxState& s, WPARAM ch) {
-    const char c = user::codePageCharacter(ch);
-    if (static_cast<unsigned char>(c) <= ' ') return;
+    const char32_t c = user::typedCharacter(ch);
+    if (c <= U' ') return;
     const int found = s.entries.findByInitial(c, s.caret);
     if (found >= 0) goTo(hwnd, s, found);
 }
@@ -276,17 +276,47 @@ LRESULT setCurrentSelection(HWND hwnd, ListBoxState& s, WPARAM index) {
     return static_cast<LRESULT>(index);
 }
 
+LRESULT addEntry(HWND hwnd, ListBoxState& s, LPARAM text, TextForm form) {
+    if (!text) return LB_ERR;
+    return afterInsert(hwnd, s, s.entries.add(messageText(text, form), styleOf(hwnd) & LBS_SORT));
+}
+
+LRESULT insertEntry(HWND hwnd, ListBoxState& s, WPARAM index, LPARAM text, TextForm form) {
+    if (!text) return LB_ERR;
+    const int at = s.entries.insert(static_cast<int>(index), messageText(text, form));
+    return at < 0 ? LB_ERR : afterInsert(hwnd, s, at);
+}
+
+LRESULT findEntry(const ListBoxState& s, WPARAM from, LPARAM text, bool whole) {
+    if (!text) return LB_ERR;
+    const int found = s.entries.find(messageText(text, TextForm::CodePage), from, whole);
+    return found < 0 ? LB_ERR : found;
+}
+
+// Selects the first entry after `from` that begins with the text, as a
+// click on it would, in a list box that selects one entry at a time.
+LRESULT selectEntry(HWND hwnd, ListBoxState& s, WPARAM from, LPARAM text) {
+    if (multiple(hwnd)) return LB_ERR;
+    const LRESULT found = findEntry(s, from, text, false);
+    if (found == LB_ERR) return LB_ERR;
+    return setCurrentSelection(hwnd, s, static_cast<WPARAM>(found));
+}
+
 LRESULT entryMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const bool sorted = styleOf(hwnd) & LBS_SORT;
     switch (msg) {
         case LB_ADDSTRING:
-            if (!lParam) return LB_ERR;
-            return afterInsert(hwnd, s, s.entries.add(reinterpret_cast<LPCSTR>(lParam), sorted));
-        case LB_INSERTSTRING: {
-            if (!lParam) return LB_ERR;
-            const int index = s.entries.insert(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam));
-            return index < 0 ? LB_ERR : afterInsert(hwnd, s, index);
-        }
+            return addEntry(hwnd, s, lParam, TextForm::CodePage);
+        case user::kAddUnicodeEntry:
+            return addEntry(hwnd, s, lParam, TextForm::Unicode);
+        case LB_INSERTSTRING:
+            return insertEntry(hwnd, s, wParam, lParam, TextForm::CodePage);
+        case user::kInsertUnicodeEntry:
+            return insertEntry(hwnd, s, wParam, lParam, TextForm::Unicode);
+        case LB_FINDSTRING:
+        case LB_FINDSTRINGEXACT:
+            return findEntry(s, wParam, lParam, msg == LB_FINDSTRINGEXACT);
+        case LB_SELECTSTRING:
+            return selectEntry(hwnd, s, wParam, lParam);
         case LB_DELETESTRING:
             return deleteEntry(hwnd, s, wParam);
         case LB_RESETCONTENT:
@@ -294,7 +324,9 @@ LRESULT entryMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM
         case LB_GETCOUNT:
             return s.entries.count();
         case LB_GETTEXT:
-            return s.entries.copyText(wParam, lParam);
+            return s.entries.copyText(wParam, lParam, TextForm::CodePage);
+        case user::kGetUnicodeEntry:
+            return s.entries.copyText(wParam, lParam, TextForm::Unicode);
         case LB_GETTEXTLEN:
             return s.entries.textLength(wParam);
         case LB_GETITEMDATA:
@@ -334,7 +366,8 @@ LRESULT entryMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM
 }
 
 bool isEntryMessage(UINT msg) {
-    return msg >= LB_ADDSTRING && msg <= LB_GETITEMHEIGHT;
+    return (msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT) ||
+           (msg >= user::kAddUnicodeEntry && msg <= user::kGetUnicodeEntry);
 }
 
 // ---- The window procedure ----

@@ -19,7 +19,7 @@ LRESULT describeListBox(HWND hwnd, const ListBoxState& state, WPARAM wParam, LPA
     const int chosen = static_cast<int>(SendMessageA(hwnd, LB_GETCURSEL, 0, 0));
     for (int i = 0; i < state.entries.count(); ++i) {
         user::AccessibleItem item;
-        item.name = codepage::toUtf8(state.entries[i].text);
+        item.name = codepage::unicodeToUtf8(state.entries[i].text);
         item.states = is::Selectable;
         if (multiple ? state.entries[i].selected : i == chosen) item.states |= is::Selected;
         if (i == state.caret && GetFocus() == hwnd) item.states |= is::Focused;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gdi/codepage.h"
+
 namespace controls {
 
 int rowHeight(HWND hwnd, HFONT font) {
@@ -91,10 +93,11 @@ int wheelNotches(int& rest, WPARAM wParam) {
     return notches;
 }
 
-void drawEntryText(HDC dc, const RECT& rect, const std::string& text) {
+void drawEntryText(HDC dc, const RECT& rect, std::u32string_view text) {
     RECT inside = rect;
     inside.left += 2;
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &inside,
+    const std::wstring wide = codepage::toWide(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &inside,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
@@ -105,8 +108,8 @@ void paintRows(HDC dc, const RECT& client, const EntryList& entries, int top, in
         look);
 }
 
-void paintRows(HDC dc, const RECT& client, int count, const std::function<std::string(int)>& textOf, int top,
-               int rowHeight, HFONT font, bool disabled, const std::function<RowLook(int)>& look) {
+void paintRows(HDC dc, const RECT& client, int count, const std::function<std::u32string(int)>& textOf,
+               int top, int rowHeight, HFONT font, bool disabled, const std::function<RowLook(int)>& look) {
     if (font) SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     int y = client.top;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/controls/sorted_items.h"
 #include "platform/winapi.h"
@@ -66,8 +67,8 @@ struct RowLook {
 void paintRows(HDC dc, const RECT& client, const EntryList& entries, int top, int rowHeight, HFONT font,
                bool disabled, const std::function<RowLook(int)>& look);
 // The same for `count` entries whose texts are asked for row by row.
-void paintRows(HDC dc, const RECT& client, int count, const std::function<std::string(int)>& textOf, int top,
-               int rowHeight, HFONT font, bool disabled, const std::function<RowLook(int)>& look);
+void paintRows(HDC dc, const RECT& client, int count, const std::function<std::u32string(int)>& textOf,
+               int top, int rowHeight, HFONT font, bool disabled, const std::function<RowLook(int)>& look);
 
 // The row a navigation key (arrows, Page Up and Down, Home, End) moves to
 // from `current` among `count` rows, `page` rows a page, kept among them;
@@ -76,6 +77,6 @@ std::optional<int> rowForKey(WPARAM vk, int current, int count, int page);
 
 // The text of an entry inside a row or a field: two pixels in, vertically
 // centred, clipped to the rectangle.
-void drawEntryText(HDC dc, const RECT& rect, const std::string& text);
+void drawEntryText(HDC dc, const RECT& rect, std::u32string_view text);
 
 }  // namespace controls

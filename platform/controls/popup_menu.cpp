@@ -1,9 +1,12 @@
 #include "platform/controls/popup_menu.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
-#include <cctype>
+#include <string_view>
 
 #include "platform/controls/drop_down.h"
+#include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/look.h"
 #include "platform/user/control_support.h"
@@ -31,20 +34,24 @@ int itemHeight(const MenuItem& item) {
     return isSeparator(item) ? kMenuSeparatorHeight : kMenuItemHeight;
 }
 
-std::string withoutPrefixes(const std::string& text) {
-    std::string shown;
+std::u32string withoutPrefixes(std::u32string_view text) {
+    std::u32string shown;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        if (text[i] == U'&' && i + 1 < text.size()) ++i;
         shown += text[i];
     }
     return shown;
 }
 
-char mnemonicOf(const std::string& text) {
+// Simple case folding matches a typed letter of any script to the mnemonic.
+char32_t folded(char32_t c) {
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+char32_t mnemonicOf(std::u32string_view text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&')
-            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        if (text[i] != U'&') continue;
+        if (text[i + 1] != U'&') return folded(text[i + 1]);
         ++i;
     }
     return 0;
@@ -151,11 +158,9 @@ void onKeyDown(HWND hwnd, MenuState& s, WPARAM key) {
 }
 
 void onChar(HWND hwnd, MenuState& s, WPARAM ch) {
-    const char typed = static_cast<char>(
-        std::tolower(static_cast<int>(static_cast<unsigned char>(user::codePageCharacter(ch)))));
-    // An item without a mnemonic has 0 for one, as has a character the code
-    // page lacks.
-    if (typed == '\0') return;
+    const char32_t typed = folded(user::typedCharacter(ch));
+    // An item without a mnemonic has 0 for one.
+    if (typed == U'\0') return;
     for (size_t i = 0; i < s.items.size(); ++i) {
         if (!isSeparator(s.items[i]) && mnemonicOf(s.items[i].text) == typed) {
             setHot(hwnd, s, static_cast<int>(i));
@@ -176,15 +181,16 @@ void paintItem(HDC dc, const MenuItem& item, RECT r, bool hot) {
     RECT text = r;
     text.left += kMenuTextIndent;
     constexpr UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
+    const std::wstring wide = codepage::toWide(item.text);
     if (hot) {
         FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(item.enabled ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
-        DrawTextA(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text, format);
+        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text, format);
     } else if (item.enabled) {
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawTextA(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text, format);
+        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text, format);
     } else {
-        look::drawDisabledText(dc, item.text, text, format);
+        look::drawDisabledText(dc, wide, text, format);
     }
 }
 

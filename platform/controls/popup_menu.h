@@ -11,8 +11,8 @@
 namespace controls {
 
 struct MenuItem {
-    UINT id = 0;       // 0 makes a separator line
-    std::string text;  // Windows-1252; "&" marks the mnemonic letter
+    UINT id = 0;          // 0 makes a separator line
+    std::u32string text;  // "&" marks the mnemonic letter
     bool enabled = true;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/controls/sorted_items.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
@@ -39,28 +40,45 @@ CollatorHandle openCollator() {
     return collator;
 }
 
-// Every Windows-1252 character lies in the Basic Multilingual Plane, so one
-// byte gives one UTF-16 unit.
-std::u16string toUtf16(std::string_view cp1252) {
-    std::u16string out(cp1252.size(), u'\0');
-    std::transform(cp1252.begin(), cp1252.end(), out.begin(), [](char c) {
-        return static_cast<char16_t>(codepage::toUnicode(static_cast<unsigned char>(c)));
-    });
+// A code point that is no character (a lone surrogate, a value beyond
+// U+10FFFF) would break the UTF-16 the collator reads; it sorts as U+FFFD.
+std::u16string toUtf16(std::u32string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
     return out;
 }
 
-char lowerCase(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    // ASCII and the Latin-1 capitals (except the multiplication sign) lie
-    // 0x20 below their small letters in Windows-1252.
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
-        return static_cast<char>(byte + 0x20);
-    return c;
+// Simple case folding, one code point for one, so that a typed letter and a
+// searched prefix meet an entry's text character by character.
+char32_t folded(char32_t c) {
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+}
+
+bool startsWithFolded(std::u32string_view text, std::u32string_view prefix, bool whole) {
+    if (text.size() < prefix.size() || (whole && text.size() != prefix.size())) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (folded(text[i]) != folded(prefix[i])) return false;
+    return true;
 }
 
 }  // namespace
 
-int collate(std::string_view a, std::string_view b) {
+std::u32string messageText(LPARAM text, TextForm form) {
+    if (!text) return {};
+    if (form == TextForm::Unicode) return codepage::fromWide(reinterpret_cast<LPCWSTR>(text));
+    return codepage::widen(reinterpret_cast<LPCSTR>(text));
+}
+
+int collate(std::u32string_view a, std::u32string_view b) {
     static const CollatorHandle collator = openCollator();
     const std::u16string left = toUtf16(a), right = toUtf16(b);
     const auto leftLength = static_cast<int32_t>(left.size()),
@@ -81,20 +99,20 @@ int collate(std::string_view a, std::string_view b) {
     return u_strCaseCompare(left.data(), leftLength, right.data(), rightLength, U_FOLD_CASE_DEFAULT, &status);
 }
 
-int EntryList::add(std::string_view text, bool sorted) {
+int EntryList::add(std::u32string_view text, bool sorted) {
     auto at = m_entries.end();
     if (sorted)
         at = std::upper_bound(
             m_entries.begin(), m_entries.end(), text,
-            [](std::string_view key, const Entry& entry) { return collate(key, entry.text) < 0; });
-    at = m_entries.insert(at, Entry{std::string(text)});
+            [](std::u32string_view key, const Entry& entry) { return collate(key, entry.text) < 0; });
+    at = m_entries.insert(at, Entry{std::u32string(text)});
     return static_cast<int>(at - m_entries.begin());
 }
 
-int EntryList::insert(int index, std::string_view text) {
+int EntryList::insert(int index, std::u32string_view text) {
     if (index < -1 || index > count()) return -1;
     const int at = index == -1 ? count() : index;
-    m_entries.insert(m_entries.begin() + at, Entry{std::string(text)});
+    m_entries.insert(m_entries.begin() + at, Entry{std::u32string(text)});
     return at;
 }
 
@@ -102,22 +120,39 @@ void EntryList::erase(int index) {
     m_entries.erase(m_entries.begin() + index);
 }
 
-int EntryList::findByInitial(char letter, int from) const {
+int EntryList::findByInitial(char32_t letter, int from) const {
     const int n = count();
     for (int step = 1; step <= n; ++step) {
         const int i = ((from + step) % n + n) % n;
-        const std::string& text = m_entries[static_cast<size_t>(i)].text;
-        if (!text.empty() && lowerCase(text.front()) == lowerCase(letter)) return i;
+        const std::u32string& text = m_entries[static_cast<size_t>(i)].text;
+        if (!text.empty() && folded(text.front()) == folded(letter)) return i;
+    }
+    return -1;
+}
+
+int EntryList::find(std::u32string_view prefix, WPARAM from, bool whole) const {
+    const int n = count();
+    const int start = contains(from) ? static_cast<int>(from) : -1;
+    for (int step = 1; step <= n; ++step) {
+        const int i = (start + step) % n;
+        if (startsWithFolded(m_entries[static_cast<size_t>(i)].text, prefix, whole)) return i;
     }
     return -1;
 }
 
 static_assert(EntryList::kNoEntry == LB_ERR && EntryList::kNoEntry == CB_ERR);
 
-LRESULT EntryList::copyText(WPARAM index, LPARAM buffer) const {
+LRESULT EntryList::copyText(WPARAM index, LPARAM buffer, TextForm form) const {
     if (!contains(index) || !buffer) return kNoEntry;
-    const std::string& text = m_entries[index].text;
-    std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
+    const std::u32string& text = m_entries[index].text;
+    if (form == TextForm::Unicode) {
+        auto* out = reinterpret_cast<LPWSTR>(buffer);
+        std::copy(text.begin(), text.end(), out);
+        out[text.size()] = L'\0';
+    } else {
+        const std::string narrow = codepage::narrow(text);
+        std::memcpy(reinterpret_cast<char*>(buffer), narrow.c_str(), narrow.size() + 1);
+    }
     return static_cast<LRESULT>(text.size());
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/internal/selection_text.h"
 #include "platform/user/internal/window_manager_state.h"
 
 namespace user {
@@ -57,6 +58,12 @@ char codePageCharacter(WPARAM character) {
     return byte == '?' ? '\0' : byte;
 }
 
+char32_t typedCharacter(WPARAM character) {
+    if (character >= 0x80 && character < 0xA0)
+        return codepage::toUnicode(static_cast<unsigned char>(character));
+    return static_cast<char32_t>(character);
+}
+
 std::u32string windowText(HWND hwnd) {
     std::wstring text(static_cast<size_t>(std::max(0, GetWindowTextLengthW(hwnd))), L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()) + 1)));
@@ -76,17 +83,14 @@ int lastScrollPosition(const SCROLLINFO& info) {
     return static_cast<int>(std::max<int64_t>(info.nMin, last));
 }
 
-std::optional<std::string> readSelectionText(Selection selection, size_t maxBytes) {
-    auto& d = wm().display();
-    return selection == Selection::Clipboard ? d.readClipboard(maxBytes) : d.readPrimarySelection(maxBytes);
+std::optional<std::u32string> readPrimarySelection(size_t maxCharacters) {
+    std::optional<std::string> utf8 = wm().display().readPrimarySelection(selectionBytesFor(maxCharacters));
+    if (!utf8) return std::nullopt;
+    return fromSelectionText(*utf8);
 }
 
-void writeSelectionText(Selection selection, std::string_view utf8) {
-    auto& d = wm().display();
-    if (selection == Selection::Clipboard)
-        d.writeClipboard(utf8);
-    else
-        d.writePrimarySelection(utf8);
+void writePrimarySelection(std::u32string_view text) {
+    wm().display().writePrimarySelection(toSelectionText(text));
 }
 
 }  // namespace user

@@ -1,7 +1,7 @@
 // What a control's window procedure needs from the window manager beyond the
 // calls of platform/winapi.h: its state kept with its window, notifying its
-// parent, text copied as WM_GETTEXT copies it, the widths of its frame and
-// the clipboard as text.
+// parent, text copied as WM_GETTEXT copies it, the widths of its frame, the
+// PRIMARY selection and a limit on clipboard reads.
 #pragma once
 
 #include <cassert>
@@ -60,6 +60,13 @@ LRESULT notifyParent(HWND control, NMHDR& header, UINT code);
 // answers them for every other window.
 constexpr UINT kSetUnicodeText = 0x03F0;
 constexpr UINT kGetUnicodeText = 0x03F1;
+// The same for the entries of list boxes and combo boxes: LB_ADDSTRING and
+// CB_ADDSTRING, LB_INSERTSTRING and CB_INSERTSTRING, LB_GETTEXT and
+// CB_GETLBTEXT with code points. The length messages answer both forms,
+// since every code point is one character in either.
+constexpr UINT kAddUnicodeEntry = 0x03F2;
+constexpr UINT kInsertUnicodeEntry = 0x03F3;
+constexpr UINT kGetUnicodeEntry = 0x03F4;
 
 // Copies text into a caller's buffer of maxCount characters as WM_GETTEXT
 // does: cut to fit, always terminated. Returns the characters copied.
@@ -73,6 +80,10 @@ std::u32string windowText(HWND hwnd);
 // lacks. A number in the row of the C1 controls is a byte of the code page
 // the program sent itself, and stays.
 char codePageCharacter(WPARAM character);
+// The same character as a code point, for matching it against texts the
+// window system keeps: a byte the program sent in the row of the C1
+// controls stands for its character in the code page.
+char32_t typedCharacter(WPARAM character);
 
 // Registers one of the window system's own classes, whose windows take
 // typed characters (WM_CHAR) as code points.
@@ -89,12 +100,26 @@ void redrawFrame(HWND hwnd);
 // of a page, never below the minimum, even for a range given upside down.
 int lastScrollPosition(const SCROLLINFO& info);
 
-// The system clipboard and the PRIMARY selection, holding UTF-8 text.
-// Reading gives nothing when the selection is empty, holds no text or its
-// owner does not answer in time, and cuts the text after maxBytes, even
-// inside a character.
-enum class Selection { Clipboard, Primary };
-std::optional<std::string> readSelectionText(Selection selection, size_t maxBytes = SIZE_MAX);
-void writeSelectionText(Selection selection, std::string_view utf8);
+// The PRIMARY selection, the last text selected anywhere, which a middle
+// click pastes; the clipboard calls of winapi.h have no word for it. Texts
+// are code points with CR LF between lines. Reading gives nothing when no
+// program holds text there or its holder does not answer in time, and at
+// most maxCharacters whole characters.
+std::optional<std::u32string> readPrimarySelection(size_t maxCharacters);
+void writePrimarySelection(std::u32string_view text);
+
+// While one lives, GetClipboardData reads no more of another program's text
+// than makes this many characters: a field asks for no more than it can
+// take, since a hostile program may offer text without end.
+class ClipboardReadLimit {
+public:
+    explicit ClipboardReadLimit(size_t maxCharacters);
+    ~ClipboardReadLimit();
+    ClipboardReadLimit(const ClipboardReadLimit&) = delete;
+    ClipboardReadLimit& operator=(const ClipboardReadLimit&) = delete;
+
+private:
+    size_t m_previous;
+};
 
 }  // namespace user

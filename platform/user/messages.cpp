@@ -503,9 +503,3 @@ void GetLocalTime(SYSTEMTIME* time) {
     time->wDay = static_cast<WORD>(day);
     time->wDayOfWeek = static_cast<WORD>(user::weekday(year, month, day));
 }
-
-BOOL IsClipboardFormatAvailable(UINT format) {
-    if (format != CF_TEXT) return FALSE;
-    // Whether there is text at all; none of it needs to be read.
-    return wm().display().readClipboard(0).has_value();
-}

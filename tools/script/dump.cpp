@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gdi/codepage.h"
+#include "platform/user/control_support.h"
 #include "platform/winapi.h"
 #include "tools/script/script.h"
 
@@ -49,19 +50,21 @@ std::string date(const SYSTEMTIME& st) {
     return text;
 }
 
-std::string itemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index) {
+// An entry as the window system holds it, like the window texts.
+std::string itemText(HWND hwnd, UINT lengthMessage, int index) {
     const auto length = SendMessageA(hwnd, lengthMessage, static_cast<WPARAM>(index), 0);
     if (length < 0) return "";
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessageA(hwnd, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageA(hwnd, user::kGetUnicodeEntry, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
-    return codepage::toUtf8(text);
+    return codepage::unicodeToUtf8(codepage::fromWide(text));
 }
 
-std::string items(HWND hwnd, UINT countMessage, UINT lengthMessage, UINT textMessage) {
+std::string items(HWND hwnd, UINT countMessage, UINT lengthMessage) {
     std::string out;
     const auto count = SendMessageA(hwnd, countMessage, 0, 0);
-    for (int i = 0; i < count; ++i) out += (i ? "|" : "") + itemText(hwnd, lengthMessage, textMessage, i);
+    for (int i = 0; i < count; ++i) out += (i ? "|" : "") + itemText(hwnd, lengthMessage, i);
     return out;
 }
 
@@ -85,7 +88,7 @@ void controlFields(std::ostream& out, HWND hwnd, const std::string& cls) {
     }
     if (is(cls, "COMBOBOX")) {
         out << " cursel=" << SendMessageA(hwnd, CB_GETCURSEL, 0, 0)
-            << " items=" << items(hwnd, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+            << " items=" << items(hwnd, CB_GETCOUNT, CB_GETLBTEXTLEN);
     }
     if (is(cls, "LISTBOX")) {
         out << " sel=";
@@ -97,7 +100,7 @@ void controlFields(std::ostream& out, HWND hwnd, const std::string& cls) {
                 first = false;
             }
         }
-        out << " items=" << items(hwnd, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
+        out << " items=" << items(hwnd, LB_GETCOUNT, LB_GETTEXTLEN);
     }
     if (is(cls, "SysDateTimePick32")) {
         SYSTEMTIME st{};

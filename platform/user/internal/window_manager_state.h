@@ -124,6 +124,16 @@ public:
         std::function<void()> cancel;
     } m_popup;
     HWND m_lastHover = nullptr;
+    // The clipboard as the program opens it (clipboard.cpp).
+    struct Clipboard {
+        bool open = false;
+        HWND openedBy = nullptr;
+        std::vector<HGLOBAL> given;      // by SetClipboardData, freed when it is emptied
+        std::vector<HGLOBAL> handedOut;  // by GetClipboardData, freed when it is closed
+        size_t readLimit = SIZE_MAX;     // characters, see ClipboardReadLimit
+        // The blocks go with the window manager that held them.
+        ~Clipboard();
+    } m_clipboard;
     uintptr_t m_nextHandle;
     int m_sendDepth = 0;
     bool m_quitPosted = false;
