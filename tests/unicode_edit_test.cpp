@@ -4,6 +4,7 @@
 // the call ("?" for what the code page lacks).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,48 @@ TEST_F(UnicodeWindowText, TheProgramReadsItsCodePageAndTheWindowSystemKeepsUnico
         ASSERT_TRUE(SetWindowTextA(hwnd, "B\xE4ren \x80\x9F"));
         EXPECT_EQ(wideText(hwnd), U"Bären €Ÿ");
         EXPECT_EQ(narrowText(hwnd), "B\xE4ren \x80\x9F");
+    }
+}
+
+// What the program reads of a text through its 8-bit calls: one byte for each
+// character, "?" for what the code page lacks (a character beyond the Basic
+// Multilingual Plane too, and each combining mark on its own), and a short
+// buffer cut after whole characters with its terminating zero.
+TEST_F(UnicodeWindowText, TheProgramsReadingOfATextAsATable) {
+    struct Case {
+        const wchar_t* text;
+        int length;
+        const char* whole;
+        const char* inThreeBytes;
+    };
+    const Case cases[] = {
+        {L"", 0, "", ""},
+        {L"Grüße €", 7,
+         "Gr\xFC\xDF"
+         "e \x80",
+         "Gr"},
+        {L"Привет", 6, "??????", "??"},
+        {L"a\U0001F600b", 3, "a?b", "a?"},
+        {L"e\u0301\u0302", 3, "e??", "e?"},
+        {L"\u200F15/12", 6, "?15/12", "?1"},
+        {L"\uFFFDx", 2, "?x", "?x"},
+    };
+    const HWND frame = createFrame();
+    const HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24, frame, nullptr,
+                                      nullptr, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whole);
+        ASSERT_TRUE(SetWindowTextW(edit, c.text));
+        EXPECT_EQ(GetWindowTextLengthA(edit), c.length);
+        EXPECT_EQ(GetWindowTextLengthW(edit), c.length);
+        EXPECT_EQ(narrowText(edit), c.whole);
+        char shortBuffer[3] = {'#', '#', '#'};
+        EXPECT_EQ(GetWindowTextA(edit, shortBuffer, 3), static_cast<int>(std::strlen(c.inThreeBytes)));
+        EXPECT_STREQ(shortBuffer, c.inThreeBytes);
+        char wmBuffer[3] = {'#', '#', '#'};
+        EXPECT_EQ(SendMessageA(edit, WM_GETTEXT, 3, reinterpret_cast<LPARAM>(wmBuffer)),
+                  static_cast<LRESULT>(std::strlen(c.inThreeBytes)));
+        EXPECT_STREQ(wmBuffer, c.inThreeBytes);
     }
 }
 
