@@ -5,7 +5,10 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 #include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
 #include <fcntl.h>
+#include <hb-ot.h>
+#include <hb.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/gdi/codepage.h"
@@ -128,6 +132,68 @@ void reportNoFont() {
     std::fprintf(stderr, "No sans-serif font found; text will not be drawn.\n");
 }
 
+// HarfBuzz reads the face's tables through FreeType, which has the file
+// open already; each table is read once and kept by HarfBuzz's face.
+hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* userData) {
+    auto face = static_cast<FT_Face>(userData);
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) return nullptr;
+    auto* table = static_cast<FT_Byte*>(std::malloc(length));
+    if (!table) return nullptr;
+    if (FT_Load_Sfnt_Table(face, tag, 0, table, &length) != 0) {
+        std::free(table);
+        return nullptr;
+    }
+    return hb_blob_create(reinterpret_cast<const char*>(table), static_cast<unsigned>(length),
+                          HB_MEMORY_MODE_READONLY, table, std::free);
+}
+
+// Shaped glyphs advance by the hinted widths unshaped ones are drawn with, so
+// a word keeps its width whether or not it is shaped; HarfBuzz's own
+// positioning (marks, cursive joins) is added to them.
+struct HintedAdvances {
+    FT_Face face;
+    FT_Size size;
+    std::unordered_map<hb_codepoint_t, hb_position_t> known;
+};
+
+hb_position_t hintedAdvance(hb_font_t*, void* fontData, hb_codepoint_t glyph, void*) {
+    auto& advances = *static_cast<HintedAdvances*>(fontData);
+    auto found = advances.known.find(glyph);
+    if (found != advances.known.end()) return found->second;
+    hb_position_t advance = 0;
+    if (FT_Activate_Size(advances.size) == 0 && FT_Load_Glyph(advances.face, glyph, FT_LOAD_TARGET_MONO) == 0)
+        advance = static_cast<hb_position_t>(roundedPixels(advances.face->glyph->advance.x) * 64);
+    advances.known.emplace(glyph, advance);
+    return advance;
+}
+
+hb_font_funcs_t* hintedAdvanceFunctions() {
+    static hb_font_funcs_t* functions = [] {
+        hb_font_funcs_t* made = hb_font_funcs_create();
+        hb_font_funcs_set_glyph_h_advance_func(made, hintedAdvance, nullptr, nullptr);
+        hb_font_funcs_make_immutable(made);
+        return made;
+    }();
+    return functions;
+}
+
+// Positions come in 26.6 pixels, as FreeType's do.
+hb_font_t* makeShaper(FT_Face face, FT_Size size, int pixelSize) {
+    hb_face_t* tables = hb_face_create_for_tables(referenceTable, face, nullptr);
+    hb_face_set_upem(tables, face->units_per_EM);
+    hb_font_t* outlines = hb_font_create(tables);
+    hb_face_destroy(tables);
+    hb_ot_font_set_funcs(outlines);
+    hb_font_set_scale(outlines, pixelSize * 64, pixelSize * 64);
+    hb_font_set_ppem(outlines, static_cast<unsigned>(pixelSize), static_cast<unsigned>(pixelSize));
+    hb_font_t* hinted = hb_font_create_sub_font(outlines);
+    hb_font_destroy(outlines);
+    hb_font_set_funcs(hinted, hintedAdvanceFunctions(), new HintedAdvances{face, size, {}},
+                      [](void* data) { delete static_cast<HintedAdvances*>(data); });
+    return hinted;
+}
+
 FontFace openStockFace(bool bold) {
     FontFace face(bold ? kBoldPath : kRegularPath, kStockPixelSize, bold);
     if (face.loaded()) return face;
@@ -180,6 +246,10 @@ void FontFace::acceptEveryFormat() {
 
 void FontFace::SizeDeleter::operator()(FT_SizeRec_* size) const {
     FT_Done_Size(size);
+}
+
+void FontFace::ShaperDeleter::operator()(hb_font_t* font) const {
+    hb_font_destroy(font);
 }
 
 FontFace::FontFace(const std::string& path, int pixelSize, bool bold)
@@ -274,6 +344,28 @@ bool FontFace::covers(char32_t character) const {
     return m_size && FT_Get_Char_Index(m_opened->face.get(), character) != 0;
 }
 
+FontFace& FontFace::drawingFace(char32_t character) {
+    auto found = m_drawingFaces.find(character);
+    if (found != m_drawingFaces.end()) return *found->second;
+    FontFace* face = this;
+    if (m_size && !covers(character) && !isControlCharacter(character) &&
+        !isInvisibleFormatCharacter(character))
+        if (FontFace* fallback = fallbackFace(character, m_pixelSize, m_bold)) face = fallback;
+    m_drawingFaces.emplace(character, face);
+    return *face;
+}
+
+const Glyph& FontFace::glyphAt(unsigned index) {
+    auto found = m_indexedGlyphs.find(index);
+    if (found == m_indexedGlyphs.end()) found = m_indexedGlyphs.emplace(index, renderIndex(index)).first;
+    return found->second;
+}
+
+hb_font_t* FontFace::shaper() {
+    if (!m_shaper && m_size) m_shaper.reset(makeShaper(m_opened->face.get(), m_size, m_pixelSize));
+    return m_shaper.get();
+}
+
 std::string FontFace::familyName() const {
     const char* name = m_size ? m_opened->face->family_name : nullptr;
     return name ? name : "";
@@ -292,14 +384,19 @@ Glyph FontFace::render(char32_t character) {
 }
 
 Glyph FontFace::renderOwn(char32_t character) const {
-    Glyph glyph;
     if (!m_size) {
+        Glyph glyph;
         glyph.advance = (m_pixelSize + 1) / 2;
         return glyph;
     }
+    return renderIndex(FT_Get_Char_Index(m_opened->face.get(), character));
+}
+
+Glyph FontFace::renderIndex(unsigned index) const {
+    Glyph glyph;
+    if (!m_size) return glyph;
     FT_Face face = m_opened->face.get();
     if (FT_Activate_Size(m_size) != 0) return glyph;
-    const FT_UInt index = FT_Get_Char_Index(face, character);
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
     FT_GlyphSlot slot = face->glyph;
     if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
