@@ -116,6 +116,51 @@ private:
     int m_clusterLeft = 0;
 };
 
+// The stock font's tables anchor marks on few of its letters, and elsewhere
+// leave a mark where the font drew it, for a lower-case letter of average
+// width. In Western scripts each mark is centred over or under the ink of
+// its base instead, and marks on the same side stack, a gap apart, so that
+// every letter takes every mark alike.
+class MarkStacker {
+public:
+    MarkStacker(ShapedText& text, int pixelSize) : m_text(text), m_gap(std::max(1, pixelSize / 11)) {}
+
+    void standOnBase(const std::vector<bool>& loose, size_t firstGlyph) {
+        for (ShapedCluster& cluster : m_text.clusters) {
+            if (cluster.firstGlyph < firstGlyph) continue;
+            const ShapedGlyph* base = baseOf(cluster, loose, firstGlyph);
+            if (!base) continue;
+            int top = base->y + base->glyph->top;
+            int bottom = top - base->glyph->height;
+            const int centre = base->x + base->glyph->left + base->glyph->width / 2;
+            for (size_t g = cluster.firstGlyph; g < cluster.firstGlyph + cluster.glyphCount; ++g) {
+                ShapedGlyph& mark = m_text.glyphs[g];
+                if (!loose[g - firstGlyph] || mark.glyph->width == 0) continue;
+                const Glyph& ink = *mark.glyph;
+                mark.x = centre - ink.width / 2 - ink.left;
+                if (ink.top - ink.height / 2 > 0) {
+                    mark.y = top + m_gap + ink.height - ink.top;
+                    top = mark.y + ink.top;
+                } else {
+                    mark.y = bottom - m_gap - ink.top;
+                    bottom = mark.y + ink.top - ink.height;
+                }
+            }
+        }
+    }
+
+private:
+    const ShapedGlyph* baseOf(const ShapedCluster& cluster, const std::vector<bool>& loose,
+                              size_t firstGlyph) const {
+        for (size_t g = cluster.firstGlyph; g < cluster.firstGlyph + cluster.glyphCount; ++g)
+            if (!loose[g - firstGlyph] && m_text.glyphs[g].glyph->width > 0) return &m_text.glyphs[g];
+        return nullptr;
+    }
+
+    ShapedText& m_text;
+    int m_gap;
+};
+
 void addUnshaped(ClusterBuilder& builder, FontFace& face, std::u32string_view text, size_t begin, size_t end,
                  bool rightToLeft) {
     for (size_t n = 0; n < end - begin; ++n) {
@@ -139,8 +184,8 @@ std::vector<uint32_t> clusterStarts(const hb_glyph_info_t* infos, unsigned count
 
 // Shapes the characters [begin, end) of the text in one face; the rest of
 // the text is context, so letters join across the change of face.
-void addShaped(ClusterBuilder& builder, FontFace& face, std::u32string_view text, size_t begin, size_t end,
-               bool rightToLeft) {
+void addShaped(ShapedText& out, ClusterBuilder& builder, FontFace& face, std::u32string_view text,
+               size_t begin, size_t end, bool rightToLeft) {
     hb_font_t* font = face.shaper();
     if (!font) {
         addUnshaped(builder, face, text, begin, end, rightToLeft);
@@ -162,6 +207,8 @@ void addShaped(ClusterBuilder& builder, FontFace& face, std::u32string_view text
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(run, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(run, &count);
     const std::vector<uint32_t> starts = clusterStarts(infos, count);
+    const size_t firstGlyph = out.glyphs.size();
+    std::vector<bool> loose;
     for (unsigned i = 0; i < count; ++i) {
         if (i == 0 || infos[i].cluster != infos[i - 1].cluster) {
             const auto next = std::upper_bound(starts.begin(), starts.end(), infos[i].cluster);
@@ -170,7 +217,11 @@ void addShaped(ClusterBuilder& builder, FontFace& face, std::u32string_view text
         }
         builder.addGlyph(face.glyphAt(infos[i].codepoint), infos[i].codepoint, positions[i].x_advance,
                          positions[i].x_offset, positions[i].y_offset);
+        const bool startsCluster = i == 0 || infos[i].cluster != infos[i - 1].cluster;
+        loose.push_back(european && !startsCluster && positions[i].x_advance == 0);
     }
+    if (std::find(loose.begin(), loose.end(), true) != loose.end())
+        MarkStacker(out, face.pixelSize()).standOnBase(loose, firstGlyph);
 }
 
 // The face each character is drawn from.
@@ -211,7 +262,8 @@ ShapedText shape(FontFace& face, std::u32string_view text, bool rightToLeft) {
         begin = end;
     }
     if (rightToLeft) std::reverse(runs.begin(), runs.end());
-    for (const auto& [begin, end] : runs) addShaped(builder, *faces[begin], text, begin, end, rightToLeft);
+    for (const auto& [begin, end] : runs)
+        addShaped(shaped, builder, *faces[begin], text, begin, end, rightToLeft);
     builder.finish();
     return shaped;
 }
