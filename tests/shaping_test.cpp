@@ -254,4 +254,17 @@ TEST(Shaping, CharactersNoFontHasAreDrawnAsTheMissingGlyphBox) {
     }
 }
 
+// The first word of a right-to-left line is shown at its right end, and
+// each word is drawn as it is drawn alone.
+TEST(Shaping, ArabicWordsAreShownFromTheRight) {
+    const std::u32string first = U"\u0633\u0644\u0627\u0645", second = U"\u0639\u0644\u064A\u0643\u0645";
+    const Canvas line = drawn(first + U" " + second), alone = drawn(first);
+    const int shift = extentOf(first + U" " + second) - extentOf(first);
+    const RECT word = alone.touchedBounds();
+    ASSERT_LT(word.left, word.right);
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = word.left; x < word.right; ++x)
+            ASSERT_EQ(alone.at(x, y), line.at(x + shift, y)) << x << "," << y;
+}
+
 }  // namespace
