@@ -28,6 +28,13 @@ libraries=(
   "D-Bus library|libdbus-1.a|libdbus-1-3"
 )
 
+# What the program chose where a library offers a choice of licences.
+declare -A choices=(
+  [libdbus-1-3]="libdbus is offered under the Academic Free License 2.1 or the GNU General
+Public License 2 or later; the gallery program takes it under the Academic
+Free License 2.1."
+)
+
 rule() { printf '%s\n' "================================================================================"; }
 
 cat <<'HEAD'
@@ -54,6 +61,9 @@ for entry in "${libraries[@]}"; do
   printf '%s (%s; Debian package %s)\n' "$name" "$archives" "$package"
   rule
   echo
+  if [ -n "${choices[$package]:-}" ]; then
+    printf '%s\n\n' "${choices[$package]}"
+  fi
   cat "${copyright:-$doc/$package/copyright}"
   echo
 done
