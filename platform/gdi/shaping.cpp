@@ -210,14 +210,14 @@ void addShaped(ShapedText& out, ClusterBuilder& builder, FontFace& face, std::u3
     const size_t firstGlyph = out.glyphs.size();
     std::vector<bool> loose;
     for (unsigned i = 0; i < count; ++i) {
-        if (i == 0 || infos[i].cluster != infos[i - 1].cluster) {
+        const bool startsCluster = i == 0 || infos[i].cluster != infos[i - 1].cluster;
+        if (startsCluster) {
             const auto next = std::upper_bound(starts.begin(), starts.end(), infos[i].cluster);
             const size_t last = next == starts.end() ? end : *next;
             builder.startCluster(infos[i].cluster, last - infos[i].cluster);
         }
         builder.addGlyph(face.glyphAt(infos[i].codepoint), infos[i].codepoint, positions[i].x_advance,
                          positions[i].x_offset, positions[i].y_offset);
-        const bool startsCluster = i == 0 || infos[i].cluster != infos[i - 1].cluster;
         loose.push_back(european && !startsCluster && positions[i].x_advance == 0);
     }
     if (std::find(loose.begin(), loose.end(), true) != loose.end())
