@@ -148,24 +148,43 @@ hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* userData) {
                           HB_MEMORY_MODE_READONLY, table, std::free);
 }
 
-// Shaped glyphs advance by the hinted widths unshaped ones are drawn with, so
-// a word keeps its width whether or not it is shaped; HarfBuzz's own
-// positioning (marks, cursive joins) is added to them.
-struct HintedAdvances {
+// A monochrome glyph as the classic look draws it: fully hinted, rendered
+// at the size that is active; an empty glyph when FreeType fails.
+Glyph renderGlyph(FT_Face face, FT_Size size, unsigned index) {
+    Glyph glyph;
+    if (FT_Activate_Size(size) != 0) return glyph;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return glyph;
+    glyph.advance = roundedPixels(slot->advance.x);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    unpackMonochrome(slot->bitmap, glyph);
+    return glyph;
+}
+
+}  // namespace
+
+struct IndexedGlyphs {
     FT_Face face;
     FT_Size size;
-    std::unordered_map<hb_codepoint_t, hb_position_t> known;
+    std::unordered_map<unsigned, Glyph> rendered;
+
+    const Glyph& at(unsigned index) {
+        auto found = rendered.find(index);
+        if (found == rendered.end()) found = rendered.emplace(index, renderGlyph(face, size, index)).first;
+        return found->second;
+    }
 };
 
+namespace {
+
+// Shaped glyphs advance by the hinted widths they are drawn with, as
+// unshaped ones do, so a word keeps its width whether or not it is shaped;
+// HarfBuzz's own positioning (marks, cursive joins) is added to them.
 hb_position_t hintedAdvance(hb_font_t*, void* fontData, hb_codepoint_t glyph, void*) {
-    auto& advances = *static_cast<HintedAdvances*>(fontData);
-    auto found = advances.known.find(glyph);
-    if (found != advances.known.end()) return found->second;
-    hb_position_t advance = 0;
-    if (FT_Activate_Size(advances.size) == 0 && FT_Load_Glyph(advances.face, glyph, FT_LOAD_TARGET_MONO) == 0)
-        advance = static_cast<hb_position_t>(roundedPixels(advances.face->glyph->advance.x) * 64);
-    advances.known.emplace(glyph, advance);
-    return advance;
+    return static_cast<hb_position_t>(static_cast<IndexedGlyphs*>(fontData)->at(glyph).advance * 64);
 }
 
 hb_font_funcs_t* hintedAdvanceFunctions() {
@@ -179,7 +198,8 @@ hb_font_funcs_t* hintedAdvanceFunctions() {
 }
 
 // Positions come in 26.6 pixels, as FreeType's do.
-hb_font_t* makeShaper(FT_Face face, FT_Size size, int pixelSize) {
+hb_font_t* makeShaper(IndexedGlyphs& glyphs, int pixelSize) {
+    FT_Face face = glyphs.face;
     hb_face_t* tables = hb_face_create_for_tables(referenceTable, face, nullptr);
     hb_face_set_upem(tables, face->units_per_EM);
     hb_font_t* outlines = hb_font_create(tables);
@@ -189,8 +209,7 @@ hb_font_t* makeShaper(FT_Face face, FT_Size size, int pixelSize) {
     hb_font_set_ppem(outlines, static_cast<unsigned>(pixelSize), static_cast<unsigned>(pixelSize));
     hb_font_t* hinted = hb_font_create_sub_font(outlines);
     hb_font_destroy(outlines);
-    hb_font_set_funcs(hinted, hintedAdvanceFunctions(), new HintedAdvances{face, size, {}},
-                      [](void* data) { delete static_cast<HintedAdvances*>(data); });
+    hb_font_set_funcs(hinted, hintedAdvanceFunctions(), &glyphs, nullptr);
     return hinted;
 }
 
@@ -356,13 +375,17 @@ FontFace& FontFace::drawingFace(char32_t character) {
 }
 
 const Glyph& FontFace::glyphAt(unsigned index) {
-    auto found = m_indexedGlyphs.find(index);
-    if (found == m_indexedGlyphs.end()) found = m_indexedGlyphs.emplace(index, renderIndex(index)).first;
-    return found->second;
+    static const Glyph nothing;
+    if (!m_size) return nothing;
+    if (!m_indexedGlyphs) m_indexedGlyphs.reset(new IndexedGlyphs{m_opened->face.get(), m_size, {}});
+    return m_indexedGlyphs->at(index);
 }
 
 hb_font_t* FontFace::shaper() {
-    if (!m_shaper && m_size) m_shaper.reset(makeShaper(m_opened->face.get(), m_size, m_pixelSize));
+    if (!m_shaper && m_size) {
+        glyphAt(0);
+        m_shaper.reset(makeShaper(*m_indexedGlyphs, m_pixelSize));
+    }
     return m_shaper.get();
 }
 
@@ -389,23 +412,7 @@ Glyph FontFace::renderOwn(char32_t character) const {
         glyph.advance = (m_pixelSize + 1) / 2;
         return glyph;
     }
-    return renderIndex(FT_Get_Char_Index(m_opened->face.get(), character));
-}
-
-Glyph FontFace::renderIndex(unsigned index) const {
-    Glyph glyph;
-    if (!m_size) return glyph;
-    FT_Face face = m_opened->face.get();
-    if (FT_Activate_Size(m_size) != 0) return glyph;
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
-    FT_GlyphSlot slot = face->glyph;
-    if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-        return glyph;
-    glyph.advance = roundedPixels(slot->advance.x);
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    unpackMonochrome(slot->bitmap, glyph);
-    return glyph;
+    return renderGlyph(m_opened->face.get(), m_size, FT_Get_Char_Index(m_opened->face.get(), character));
 }
 
 int FontFace::textWidth(std::string_view cp1252) {

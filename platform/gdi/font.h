@@ -26,6 +26,8 @@ struct hb_font_t;
 
 namespace gdi {
 
+struct IndexedGlyphs;
+
 // One rendered glyph. The ink is a monochrome mask placed relative to the pen
 // position on the baseline.
 struct Glyph {
@@ -126,7 +128,6 @@ private:
     void takeMetricsFromPixelSize();
     Glyph render(char32_t character);
     Glyph renderOwn(char32_t character) const;
-    Glyph renderIndex(unsigned index) const;
 
     std::shared_ptr<OpenedFile> m_opened;
     // The face's own first size for the face opened from a path, one of
@@ -145,7 +146,9 @@ private:
     std::unordered_map<char32_t, Glyph> m_otherGlyphs;
     // What only shaped text needs: glyphs by index, the face each character
     // is drawn from, and HarfBuzz's font.
-    std::unordered_map<unsigned, Glyph> m_indexedGlyphs;
+    // The glyphs by index are on the heap, where HarfBuzz's font takes their
+    // advances from, wherever the face is moved.
+    std::unique_ptr<IndexedGlyphs> m_indexedGlyphs;
     std::unordered_map<char32_t, FontFace*> m_drawingFaces;
     std::unique_ptr<hb_font_t, ShaperDeleter> m_shaper;
 };
