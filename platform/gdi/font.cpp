@@ -102,6 +102,11 @@ FT_MemoryRec_ memoryFromTheCLibrary{nullptr, allocate, release, reallocate};
 
 FontModules modulesToAdd = FT_Add_Default_Modules;
 
+uint64_t nextSerial() {
+    static uint64_t made = 0;
+    return ++made;
+}
+
 // A face reads the tables and glyphs it needs from its file when it needs
 // them, into memory of its own. Mapping the file instead would make resident
 // whole runs of it around every byte read: several times as much memory for
@@ -272,13 +277,13 @@ void FontFace::ShaperDeleter::operator()(hb_font_t* font) const {
 }
 
 FontFace::FontFace(const std::string& path, int pixelSize, bool bold)
-    : m_opened(open(path)), m_pixelSize(pixelSize), m_bold(bold) {
+    : m_serial(nextSerial()), m_opened(open(path)), m_pixelSize(pixelSize), m_bold(bold) {
     if (m_opened) m_size = m_opened->face->size;
     takeSize();
 }
 
 FontFace::FontFace(const FontFace& sameFace, int pixelSize)
-    : m_opened(sameFace.m_opened), m_pixelSize(pixelSize), m_bold(sameFace.m_bold) {
+    : m_serial(nextSerial()), m_opened(sameFace.m_opened), m_pixelSize(pixelSize), m_bold(sameFace.m_bold) {
     FT_Size size = nullptr;
     if (m_opened && FT_New_Size(m_opened->face.get(), &size) == 0) {
         m_ownSize.reset(size);

@@ -57,6 +57,9 @@ public:
     ~FontFace();
 
     bool loaded() const { return m_size != nullptr; }
+    // Tells this face from every other one made in the process, also from
+    // one made later where this one was.
+    uint64_t serial() const { return m_serial; }
     int pixelSize() const { return m_pixelSize; }
     bool bold() const { return m_bold; }
 
@@ -129,6 +132,7 @@ private:
     Glyph render(char32_t character);
     Glyph renderOwn(char32_t character) const;
 
+    uint64_t m_serial;
     std::shared_ptr<OpenedFile> m_opened;
     // The face's own first size for the face opened from a path, one of
     // this face's own otherwise; FreeType scales and hints with whichever

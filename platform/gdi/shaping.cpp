@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/gdi/fallback_fonts.h"
 #include "platform/gdi/font.h"
@@ -236,22 +239,46 @@ std::vector<FontFace*> facesOf(FontFace& face, std::u32string_view text) {
     return faces;
 }
 
-}  // namespace
+// Repaints draw the same texts again and again; the shapes of the short ones
+// (labels, entries, words of a line) are kept. The glyphs they point to stay
+// in their faces' caches for good, and a full cache starts afresh, which
+// bounds it without bookkeeping per entry.
+class ShapeCache {
+public:
+    static constexpr size_t kLongestKept = 256;
 
-bool needsShaping(std::u32string_view text) {
-    for (char32_t c : text)
-        if (c >= kFirstCombiningMark && (isMark(c) || scriptNeedsShaping(c))) return true;
-    return false;
-}
+    const ShapedText* find(const FontFace& face, std::u32string_view text, bool rightToLeft) const {
+        const auto found = m_shapes.find(Key{face.serial(), std::u32string(text), rightToLeft});
+        return found == m_shapes.end() ? nullptr : &found->second;
+    }
 
-ShapedText shape(FontFace& face, std::u32string_view text, bool rightToLeft) {
+    const ShapedText& keep(const FontFace& face, std::u32string_view text, bool rightToLeft,
+                           ShapedText shaped) {
+        if (m_shapes.size() >= kCapacity) m_shapes.clear();
+        return m_shapes
+            .insert_or_assign(Key{face.serial(), std::u32string(text), rightToLeft}, std::move(shaped))
+            .first->second;
+    }
+
+private:
+    static constexpr size_t kCapacity = 1024;
+    struct Key {
+        uint64_t face;
+        std::u32string text;
+        bool rightToLeft;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return std::hash<std::u32string>()(key.text) ^ std::hash<uint64_t>()(key.face) ^ key.rightToLeft;
+        }
+    };
+    std::unordered_map<Key, ShapedText, KeyHash> m_shapes;
+};
+
+ShapedText shapeRuns(FontFace& face, std::u32string_view text, bool rightToLeft) {
     ShapedText shaped;
     ClusterBuilder builder(shaped);
-    if (!needsShaping(text) || !face.shaper()) {
-        addUnshaped(builder, face, text, 0, text.size(), rightToLeft);
-        builder.finish();
-        return shaped;
-    }
     // Runs of one face, taken in the order they are shown.
     const std::vector<FontFace*> faces = facesOf(face, text);
     std::vector<std::pair<size_t, size_t>> runs;
@@ -266,6 +293,28 @@ ShapedText shape(FontFace& face, std::u32string_view text, bool rightToLeft) {
         addShaped(shaped, builder, *faces[begin], text, begin, end, rightToLeft);
     builder.finish();
     return shaped;
+}
+
+}  // namespace
+
+bool needsShaping(std::u32string_view text) {
+    for (char32_t c : text)
+        if (c >= kFirstCombiningMark && (isMark(c) || scriptNeedsShaping(c))) return true;
+    return false;
+}
+
+ShapedText shape(FontFace& face, std::u32string_view text, bool rightToLeft) {
+    if (!needsShaping(text) || !face.shaper()) {
+        ShapedText shaped;
+        ClusterBuilder builder(shaped);
+        addUnshaped(builder, face, text, 0, text.size(), rightToLeft);
+        builder.finish();
+        return shaped;
+    }
+    if (text.size() > ShapeCache::kLongestKept) return shapeRuns(face, text, rightToLeft);
+    thread_local ShapeCache cache;
+    if (const ShapedText* known = cache.find(face, text, rightToLeft)) return *known;
+    return cache.keep(face, text, rightToLeft, shapeRuns(face, text, rightToLeft));
 }
 
 }  // namespace gdi
