@@ -4,7 +4,8 @@
 # checks: the repository's signed release file and the hashes it lists. The
 # machine's package lists and caches are left alone: apt works in a folder of
 # its own here, with the machine's repositories turned into source ones, and
-# needs no root.
+# needs no root. Run as root, apt downloads as its own unprivileged user, as
+# it always does, into folders that user may write.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dest="$root/third_party/harfbuzz"
@@ -33,8 +34,10 @@ apt_options=(
   -o "Dir::State::Lists=$work/lists"
   -o "Dir::Cache=$work/cache"
   -o Debug::NoLocking=1
-  -o APT::Sandbox::User="$(id -un)"
 )
+if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+  chown -R _apt "$work/lists" "$work/cache" "$work/download"
+fi
 apt-get "${apt_options[@]}" update
 (cd "$work/download" && apt-get "${apt_options[@]}" source --download-only harfbuzz)
 
