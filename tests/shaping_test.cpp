@@ -13,6 +13,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/scale.h"
 #include "tests/canvas.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 
@@ -265,6 +266,47 @@ TEST(Shaping, ArabicWordsAreShownFromTheRight) {
     for (int y = 0; y < line.height(); ++y)
         for (int x = word.left; x < word.right; ++x)
             ASSERT_EQ(alone.at(x, y), line.at(x + shift, y)) << x << "," << y;
+}
+
+class ShapedLabel : public testing_support::HeadlessTest {
+protected:
+    // The black ink a label shows on the screen.
+    RECT inkOf(const wchar_t* text, DWORD style, RECT place) {
+        const HWND frame = createFrame(300, 120);
+        const HWND label = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | style, place.left,
+                                           place.top, place.right - place.left, place.bottom - place.top,
+                                           frame, nullptr, nullptr, nullptr);
+        SetWindowTextW(label, text);
+        pump();
+        RECT ink{place.right, place.bottom, place.left, place.top};
+        for (int y = place.top; y < place.bottom; ++y)
+            for (int x = place.left; x < place.right; ++x)
+                if (gdi::fromPixel(m_display.framebuffer().at(x, y)) == kBlack) {
+                    ink.left = std::min<LONG>(ink.left, x);
+                    ink.top = std::min<LONG>(ink.top, y);
+                    ink.right = std::max<LONG>(ink.right, x + 1);
+                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+                }
+        return ink;
+    }
+};
+
+// A label lays its text out by the width it has when shaped: Arabic centred
+// stands in the middle, and Thai wraps between its words to fit.
+TEST_F(ShapedLabel, IsCentredAndWrappedByItsShapedWidth) {
+    const RECT place{20, 20, 220, 80};
+    const RECT centred = inkOf(L"\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645", SS_CENTER, place);
+    ASSERT_LT(centred.left, centred.right) << "nothing drawn";
+    EXPECT_LE(std::abs((centred.left - place.left) - (place.right - centred.right)), 2);
+
+    const RECT narrow{20, 20, 80, 110};
+    const RECT wrapped = inkOf(
+        L"\u0E18\u0E31\u0E19\u0E27\u0E32\u0E04\u0E21 \u0E19\u0E49\u0E33 "
+        L"\u0E18\u0E31\u0E19\u0E27\u0E32\u0E04\u0E21",
+        SS_LEFT, narrow);
+    ASSERT_LT(wrapped.left, wrapped.right) << "nothing drawn";
+    EXPECT_LT(wrapped.right, narrow.right);
+    EXPECT_GT(wrapped.bottom - wrapped.top, stockFace().height()) << "one line only";
 }
 
 }  // namespace
