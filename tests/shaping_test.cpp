@@ -231,6 +231,15 @@ TEST(Shaping, EndlessMarksGiveASoundResult) {
     EXPECT_EQ(extentOf(words), extentOf(U"Text  Ende"));
     const Canvas cut = drawn(words, gdi::Scale(), DT_END_ELLIPSIS);
     EXPECT_GT(cut.count(kBlack), 20);
+
+    // One endless word at a scale: its letters are spread over its mapped
+    // width from the left edge on.
+    std::u32string word;
+    for (int i = 0; i < 50000; ++i) word += U"\u0E01\u0E32";
+    const gdi::Scale scale = gdi::Scale::fromFactor(1.5);
+    const Canvas wide = drawn(word, scale);
+    EXPECT_GT(wide.count(kBlack), 100);
+    EXPECT_LE(wide.touchedBounds().left, scale.toScreen(2) + 1);
 }
 
 TEST(Shaping, CharactersNoFontHasAreDrawnAsTheMissingGlyphBox) {

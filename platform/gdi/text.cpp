@@ -5,6 +5,7 @@
 // and each line is drawn like TextOutW draws, in the font, colours and
 // background mode of the device context.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,7 @@ bool isBreakSpace(char32_t c) {
     return c == U' ' || c == U'\t';
 }
 
-int floorDiv(int a, int b) {
+int64_t floorDiv(int64_t a, int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
@@ -172,7 +173,10 @@ void placeGlyphs(const std::vector<int>& advances, int left, int right, std::vec
     pens.resize(advances.size() + 1);
     int pen = left;
     for (int i = 0; i <= count; ++i) {
-        pens[static_cast<size_t>(i)] = pen + floorDiv(2 * spare * i + count, 2 * count);
+        // In 64 bits: a word of many thousand letters at a scale would
+        // overflow the product.
+        pens[static_cast<size_t>(i)] =
+            pen + static_cast<int>(floorDiv(int64_t{2} * spare * i + count, 2 * count));
         if (i < count) pen += advances[static_cast<size_t>(i)];
     }
 }
