@@ -10,6 +10,10 @@
 # ROUNDS and RUNS set how often each program is started (default 5 rounds of
 # 3 runs, the programs taking turns in every round, so that all of them see
 # the same load); BENCH_TIME sets the seconds per Google Benchmark (0.2).
+# The gallery takes its language from the environment (LC_ALL, LC_TIME,
+# LANG); LOCALES="ja_JP.UTF-8 ar_EG.UTF-8" adds a gallery started in each of
+# them (as LANG, the other two unset) to the start-up table, in the same
+# rounds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,11 +61,19 @@ done
 names=("minimal Xlib window" "gallery")
 frames=("" "")
 commands=("$minimal" "$gallery")
+locales=("" "")
+for locale in ${LOCALES:-}; do
+    names+=("gallery, LANG=$locale")
+    frames+=("")
+    commands+=("$gallery")
+    locales+=("$locale")
+done
 missing=()
 if command -v wish >/dev/null; then
     # shellcheck disable=SC2016
     names+=("Tk $(echo 'wm withdraw .; puts $tk_patchLevel; exit' | wish) ttk gallery")
     frames+=("")
+    locales+=("")
     commands+=("$(command -v wish) $root/bench/tk_gallery.tcl")
 else
     missing+=("Tk ttk gallery")
@@ -76,6 +88,7 @@ done
 if [ -n "$qt" ]; then
     names+=("Qt widgets gallery")
     frames+=(--settled)
+    locales+=("")
     commands+=("$qt")
 else
     missing+=("Qt widgets gallery")
@@ -87,6 +100,7 @@ done
 if [ -n "$gtk" ]; then
     names+=("GTK widget factory ($(basename "$gtk"))")
     frames+=(--settled)
+    locales+=("")
     commands+=("$gtk")
 else
     missing+=("GTK widget factory")
@@ -98,8 +112,10 @@ echo "Measuring start-up: $rounds rounds of $runs runs ..." >&2
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for _ in $(seq "$rounds"); do
     for i in "${!commands[@]}"; do
+        language=()
+        [ -n "${locales[$i]}" ] && language=(env -u LC_ALL -u LC_TIME "LANG=${locales[$i]}")
         # shellcheck disable=SC2086
-        if result=$("$startup" ${frames[$i]} "$runs" ${commands[$i]} 2>>"$scratch/errors"); then
+        if result=$("${language[@]}" "$startup" ${frames[$i]} "$runs" ${commands[$i]} 2>>"$scratch/errors"); then
             echo "$result" >>"$scratch/startup.$i"
         fi
     done

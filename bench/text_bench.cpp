@@ -1,5 +1,6 @@
 // What text costs the first frame: drawing the gallery's labels into a
-// client-sized bitmap, and opening the font and rendering its first glyphs.
+// client-sized bitmap, and opening the font and rendering its first glyphs;
+// and what lines that need shaping cost.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -77,6 +78,38 @@ void BM_DrawGalleryLabels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(galleryLabels().size()));
 }
 BENCHMARK(BM_DrawGalleryLabels)->Unit(benchmark::kMicrosecond);
+
+// Lines that go through the shaper, one per script it serves, drawn as the
+// labels are: what a repaint in those languages pays per line.
+void BM_DrawShapedLines(benchmark::State& state) {
+    static const std::vector<std::wstring> lines = {
+        L"\u062F\u064A\u0633\u0645\u0628\u0631 \u0662\u0660\u0662\u0666",
+        L"\u0E18\u0E31\u0E19\u0E27\u0E32\u0E04\u0E21 \u0E19\u0E49\u0E33",
+        L"\u0926\u093F\u0938\u0902\u092C\u0930 \u0915\u094D\u0937\u093F",
+        L"Zo\u0308gern, \u0443\u0434\u0430\u0301\u0440",
+    };
+    display::Bitmap bitmap;
+    bitmap.resize(538, 429);
+    auto dc = gdi::makeDeviceContext(bitmap, 0, 0, display::Rect{0, 0, 538, 429});
+    HDC handle = gdi::toHandle(dc.get());
+    SelectObject(handle, GetStockObject(ANSI_VAR_FONT));
+    SetBkMode(handle, TRANSPARENT);
+    const auto draw = [&] {
+        int top = 10;
+        for (const std::wstring& line : lines) {
+            RECT rect{10, top, 300, top + 20};
+            DrawTextW(handle, line.c_str(), -1, &rect, DT_SINGLELINE | DT_VCENTER);
+            top += 20;
+        }
+    };
+    draw();
+    for (auto _ : state) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_DrawShapedLines)->Unit(benchmark::kMicrosecond);
 
 std::string labelCharacters() {
     std::string characters;

@@ -5,11 +5,14 @@
 #   packaging/make-notices.sh > THIRD-PARTY-NOTICES
 set -euo pipefail
 doc=/usr/share/doc
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
 # Library name, the archives the program takes from it, the package whose
-# copyright file covers them.
+# copyright file covers them and, for a library built from its source
+# package (scripts/fetch-harfbuzz.sh), where that file is.
 libraries=(
   "FreeType|libfreetype.a|libfreetype6"
+  "HarfBuzz|libharfbuzz.a, built from the source package|harfbuzz|$root/third_party/harfbuzz/source/debian/copyright"
   "ICU|libicuuc.a libicui18n.a libicudata.a|libicu72"
   "libpng|libpng16.a|libpng16-16"
   "zlib|libz.a|zlib1g"
@@ -22,6 +25,14 @@ libraries=(
   "X Authorization library|libXau.a|libxau6"
   "X Display Manager Control Protocol library|libXdmcp.a|libxdmcp6"
   "GNU C Library|libc.a libm.a|libc6"
+  "D-Bus library|libdbus-1.a|libdbus-1-3"
+)
+
+# What the program chose where a library offers a choice of licences.
+declare -A choices=(
+  [libdbus-1-3]="libdbus is offered under the Academic Free License 2.1 or the GNU General
+Public License 2 or later; the gallery program takes it under the Academic
+Free License 2.1."
 )
 
 rule() { printf '%s\n' "================================================================================"; }
@@ -45,12 +56,15 @@ rebuilt and relinked with a modified C library.
 HEAD
 
 for entry in "${libraries[@]}"; do
-  IFS='|' read -r name archives package <<<"$entry"
+  IFS='|' read -r name archives package copyright <<<"$entry"
   rule
   printf '%s (%s; Debian package %s)\n' "$name" "$archives" "$package"
   rule
   echo
-  cat "$doc/$package/copyright"
+  if [ -n "${choices[$package]:-}" ]; then
+    printf '%s\n\n' "${choices[$package]}"
+  fi
+  cat "${copyright:-$doc/$package/copyright}"
   echo
 done
 

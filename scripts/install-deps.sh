@@ -10,7 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
   xvfb dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils x11-xserver-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev lld
-  appstream
+  appstream xz-utils
 )
 
 missing=()
@@ -19,12 +19,18 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+
+# HarfBuzz is linked into the program, and the distribution ships it only as
+# a shared library: the build compiles it from the distribution's source
+# package, which is fetched once into third_party/harfbuzz.
+"$(dirname "$0")/fetch-harfbuzz.sh"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Lists the functions the program runs from its start until its first frame
 # is on the screen, for the linker to place side by side (see
-# CMakeLists.txt). Runs build/gallery under Callgrind on a private Xvfb, once
-# in German and once in the C locale, then closes it the way the desktop
-# does. Run it again when start-up changes much; a stale list costs speed,
+# CMakeLists.txt). Runs build/gallery under Callgrind on a private Xvfb, in
+# German and in the C locale, then in two locales whose dates the stock font
+# lacks (Japanese, Arabic: fallback faces and shaping), and closes it the
+# way the desktop does each time. The functions only those two run come
+# last, so that they do not spread the German start-up over more pages. Run it again when start-up changes much; a stale list costs speed,
 # never correctness.
 # Usage: scripts/startup-order.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -22,7 +24,7 @@ trap cleanup EXIT
 source scripts/private-display.sh
 start_private_display
 
-for locale in de_DE.UTF-8 C.UTF-8; do
+for locale in de_DE.UTF-8 C.UTF-8 ja_JP.UTF-8 ar_EG.UTF-8; do
   LANG=$locale LC_ALL= valgrind --tool=callgrind --demangle=no --callgrind-out-file="$scratch/$locale.out" \
     "$build/gallery" 2>/dev/null &
   gallery=$!
@@ -33,6 +35,11 @@ done
 
 # Callgrind names every function it saw once with "fn=(id) name"; nameless
 # code and its own markers are left out.
-sed -nE 's/^c?fn=\([0-9]+\) (.*)$/\1/p' "$scratch"/*.out |
-  sed -E "s/'[0-9]+$//" | grep -vE '^(0x|\(below main\))' | LC_ALL=C sort -u >"$out"
+functions() {
+  sed -nE 's/^c?fn=\([0-9]+\) (.*)$/\1/p' "$@" |
+    sed -E "s/'[0-9]+$//" | grep -vE '^(0x|\(below main\))' | LC_ALL=C sort -u
+}
+functions "$scratch/de_DE.UTF-8.out" "$scratch/C.UTF-8.out" >"$scratch/western"
+functions "$scratch/ja_JP.UTF-8.out" "$scratch/ar_EG.UTF-8.out" | grep -vxFf "$scratch/western" >"$scratch/other" || true
+cat "$scratch/western" "$scratch/other" >"$out"
 echo "$(wc -l <"$out") functions in $out"

@@ -5,7 +5,10 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 #include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
 #include <fcntl.h>
+#include <hb-ot.h>
+#include <hb.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/gdi/codepage.h"
@@ -98,6 +102,11 @@ FT_MemoryRec_ memoryFromTheCLibrary{nullptr, allocate, release, reallocate};
 
 FontModules modulesToAdd = FT_Add_Default_Modules;
 
+uint64_t nextSerial() {
+    static uint64_t made = 0;
+    return ++made;
+}
+
 // A face reads the tables and glyphs it needs from its file when it needs
 // them, into memory of its own. Mapping the file instead would make resident
 // whole runs of it around every byte read: several times as much memory for
@@ -126,6 +135,87 @@ void reportNoFont() {
     if (reported) return;
     reported = true;
     std::fprintf(stderr, "No sans-serif font found; text will not be drawn.\n");
+}
+
+// HarfBuzz reads the face's tables through FreeType, which has the file
+// open already; each table is read once and kept by HarfBuzz's face.
+hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* userData) {
+    auto face = static_cast<FT_Face>(userData);
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) return nullptr;
+    auto* table = static_cast<FT_Byte*>(std::malloc(length));
+    if (!table) return nullptr;
+    if (FT_Load_Sfnt_Table(face, tag, 0, table, &length) != 0) {
+        std::free(table);
+        return nullptr;
+    }
+    return hb_blob_create(reinterpret_cast<const char*>(table), static_cast<unsigned>(length),
+                          HB_MEMORY_MODE_READONLY, table, std::free);
+}
+
+// A monochrome glyph as the classic look draws it: fully hinted, rendered
+// at the size that is active; an empty glyph when FreeType fails.
+Glyph renderGlyph(FT_Face face, FT_Size size, unsigned index) {
+    Glyph glyph;
+    if (FT_Activate_Size(size) != 0) return glyph;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return glyph;
+    glyph.advance = roundedPixels(slot->advance.x);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    unpackMonochrome(slot->bitmap, glyph);
+    return glyph;
+}
+
+}  // namespace
+
+struct IndexedGlyphs {
+    FT_Face face;
+    FT_Size size;
+    std::unordered_map<unsigned, Glyph> rendered;
+
+    const Glyph& at(unsigned index) {
+        auto found = rendered.find(index);
+        if (found == rendered.end()) found = rendered.emplace(index, renderGlyph(face, size, index)).first;
+        return found->second;
+    }
+};
+
+namespace {
+
+// Shaped glyphs advance by the hinted widths they are drawn with, as
+// unshaped ones do, so a word keeps its width whether or not it is shaped;
+// HarfBuzz's own positioning (marks, cursive joins) is added to them.
+hb_position_t hintedAdvance(hb_font_t*, void* fontData, hb_codepoint_t glyph, void*) {
+    return static_cast<hb_position_t>(static_cast<IndexedGlyphs*>(fontData)->at(glyph).advance * 64);
+}
+
+hb_font_funcs_t* hintedAdvanceFunctions() {
+    static hb_font_funcs_t* functions = [] {
+        hb_font_funcs_t* made = hb_font_funcs_create();
+        hb_font_funcs_set_glyph_h_advance_func(made, hintedAdvance, nullptr, nullptr);
+        hb_font_funcs_make_immutable(made);
+        return made;
+    }();
+    return functions;
+}
+
+// Positions come in 26.6 pixels, as FreeType's do.
+hb_font_t* makeShaper(IndexedGlyphs& glyphs, int pixelSize) {
+    FT_Face face = glyphs.face;
+    hb_face_t* tables = hb_face_create_for_tables(referenceTable, face, nullptr);
+    hb_face_set_upem(tables, face->units_per_EM);
+    hb_font_t* outlines = hb_font_create(tables);
+    hb_face_destroy(tables);
+    hb_ot_font_set_funcs(outlines);
+    hb_font_set_scale(outlines, pixelSize * 64, pixelSize * 64);
+    hb_font_set_ppem(outlines, static_cast<unsigned>(pixelSize), static_cast<unsigned>(pixelSize));
+    hb_font_t* hinted = hb_font_create_sub_font(outlines);
+    hb_font_destroy(outlines);
+    hb_font_set_funcs(hinted, hintedAdvanceFunctions(), &glyphs, nullptr);
+    return hinted;
 }
 
 FontFace openStockFace(bool bold) {
@@ -182,14 +272,18 @@ void FontFace::SizeDeleter::operator()(FT_SizeRec_* size) const {
     FT_Done_Size(size);
 }
 
+void FontFace::ShaperDeleter::operator()(hb_font_t* font) const {
+    hb_font_destroy(font);
+}
+
 FontFace::FontFace(const std::string& path, int pixelSize, bool bold)
-    : m_opened(open(path)), m_pixelSize(pixelSize), m_bold(bold) {
+    : m_serial(nextSerial()), m_opened(open(path)), m_pixelSize(pixelSize), m_bold(bold) {
     if (m_opened) m_size = m_opened->face->size;
     takeSize();
 }
 
 FontFace::FontFace(const FontFace& sameFace, int pixelSize)
-    : m_opened(sameFace.m_opened), m_pixelSize(pixelSize), m_bold(sameFace.m_bold) {
+    : m_serial(nextSerial()), m_opened(sameFace.m_opened), m_pixelSize(pixelSize), m_bold(sameFace.m_bold) {
     FT_Size size = nullptr;
     if (m_opened && FT_New_Size(m_opened->face.get(), &size) == 0) {
         m_ownSize.reset(size);
@@ -274,6 +368,32 @@ bool FontFace::covers(char32_t character) const {
     return m_size && FT_Get_Char_Index(m_opened->face.get(), character) != 0;
 }
 
+FontFace& FontFace::drawingFace(char32_t character) {
+    auto found = m_drawingFaces.find(character);
+    if (found != m_drawingFaces.end()) return *found->second;
+    FontFace* face = this;
+    if (m_size && !covers(character) && !isControlCharacter(character) &&
+        !isInvisibleFormatCharacter(character))
+        if (FontFace* fallback = fallbackFace(character, m_pixelSize, m_bold)) face = fallback;
+    m_drawingFaces.emplace(character, face);
+    return *face;
+}
+
+const Glyph& FontFace::glyphAt(unsigned index) {
+    static const Glyph nothing;
+    if (!m_size) return nothing;
+    if (!m_indexedGlyphs) m_indexedGlyphs.reset(new IndexedGlyphs{m_opened->face.get(), m_size, {}});
+    return m_indexedGlyphs->at(index);
+}
+
+hb_font_t* FontFace::shaper() {
+    if (!m_shaper && m_size) {
+        glyphAt(0);
+        m_shaper.reset(makeShaper(*m_indexedGlyphs, m_pixelSize));
+    }
+    return m_shaper.get();
+}
+
 std::string FontFace::familyName() const {
     const char* name = m_size ? m_opened->face->family_name : nullptr;
     return name ? name : "";
@@ -292,23 +412,12 @@ Glyph FontFace::render(char32_t character) {
 }
 
 Glyph FontFace::renderOwn(char32_t character) const {
-    Glyph glyph;
     if (!m_size) {
+        Glyph glyph;
         glyph.advance = (m_pixelSize + 1) / 2;
         return glyph;
     }
-    FT_Face face = m_opened->face.get();
-    if (FT_Activate_Size(m_size) != 0) return glyph;
-    const FT_UInt index = FT_Get_Char_Index(face, character);
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
-    FT_GlyphSlot slot = face->glyph;
-    if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-        return glyph;
-    glyph.advance = roundedPixels(slot->advance.x);
-    glyph.left = slot->bitmap_left;
-    glyph.top = slot->bitmap_top;
-    unpackMonochrome(slot->bitmap, glyph);
-    return glyph;
+    return renderGlyph(m_opened->face.get(), m_size, FT_Get_Char_Index(m_opened->face.get(), character));
 }
 
 int FontFace::textWidth(std::string_view cp1252) {

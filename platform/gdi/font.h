@@ -22,8 +22,11 @@ struct FT_LibraryRec_;
 struct FT_FaceRec_;
 struct FT_SizeRec_;
 struct FT_StreamRec_;
+struct hb_font_t;
 
 namespace gdi {
+
+struct IndexedGlyphs;
 
 // One rendered glyph. The ink is a monochrome mask placed relative to the pen
 // position on the baseline.
@@ -54,6 +57,9 @@ public:
     ~FontFace();
 
     bool loaded() const { return m_size != nullptr; }
+    // Tells this face from every other one made in the process, also from
+    // one made later where this one was.
+    uint64_t serial() const { return m_serial; }
     int pixelSize() const { return m_pixelSize; }
     bool bold() const { return m_bold; }
 
@@ -77,6 +83,15 @@ public:
 
     // Whether the face itself has a glyph for the character.
     bool covers(char32_t character) const;
+    // The face whose own glyph draws the character: this one, or the
+    // fallback face that has it when this one lacks it.
+    FontFace& drawingFace(char32_t character);
+    // A glyph of this face's own file by its index, as a shaper picks it,
+    // rendered on first use; index 0 is the box for a missing glyph.
+    const Glyph& glyphAt(unsigned index);
+    // The face as HarfBuzz reads it, at this face's size, made on first use;
+    // null when no face could be opened.
+    hb_font_t* shaper();
     // The family the face's file names, or "" when no face could be opened.
     std::string familyName() const;
 
@@ -93,6 +108,9 @@ private:
     };
     struct SizeDeleter {
         void operator()(FT_SizeRec_* size) const;
+    };
+    struct ShaperDeleter {
+        void operator()(hb_font_t* font) const;
     };
     using LibraryHandle = std::shared_ptr<FT_LibraryRec_>;
     using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
@@ -114,6 +132,7 @@ private:
     Glyph render(char32_t character);
     Glyph renderOwn(char32_t character) const;
 
+    uint64_t m_serial;
     std::shared_ptr<OpenedFile> m_opened;
     // The face's own first size for the face opened from a path, one of
     // this face's own otherwise; FreeType scales and hints with whichever
@@ -129,6 +148,13 @@ private:
     // rest by lookup.
     std::array<std::optional<Glyph>, 256> m_glyphs;
     std::unordered_map<char32_t, Glyph> m_otherGlyphs;
+    // What only shaped text needs: glyphs by index, the face each character
+    // is drawn from, and HarfBuzz's font.
+    // The glyphs by index are on the heap, where HarfBuzz's font takes their
+    // advances from, wherever the face is moved.
+    std::unique_ptr<IndexedGlyphs> m_indexedGlyphs;
+    std::unordered_map<char32_t, FontFace*> m_drawingFaces;
+    std::unique_ptr<hb_font_t, ShaperDeleter> m_shaper;
 };
 
 // Sets up the font engine with some of FreeType's modules. By default it

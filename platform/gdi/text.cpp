@@ -5,6 +5,7 @@
 // and each line is drawn like TextOutW draws, in the font, colours and
 // background mode of the device context.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/shaping.h"
 #include "platform/gdi/text_order.h"
 
 namespace gdi {
@@ -46,7 +48,7 @@ bool isBreakSpace(char32_t c) {
     return c == U' ' || c == U'\t';
 }
 
-int floorDiv(int a, int b) {
+int64_t floorDiv(int64_t a, int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
@@ -76,8 +78,41 @@ struct Line {
     int width = 0;  // in pixels, once the line is final
 };
 
+// A piece of a line that is shaped and placed as a whole: the characters of
+// one embedding level between two break spaces, or one break space.
+struct Piece {
+    size_t begin;
+    size_t end;
+    bool rightToLeft;
+};
+
+std::vector<Piece> piecesOf(std::u32string_view text, const std::vector<uint8_t>& levels) {
+    std::vector<Piece> pieces;
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = begin + 1;
+        if (!isBreakSpace(text[begin]))
+            while (end < text.size() && !isBreakSpace(text[end]) && levels[end] == levels[begin]) ++end;
+        pieces.push_back({begin, end, (levels[begin] & 1) != 0});
+        begin = end;
+    }
+    return pieces;
+}
+
+// The pieces from left to right as the line shows them. Characters of one
+// level that stand together stay together when the line is turned, so any
+// character of a piece tells where the piece goes.
+std::vector<Piece> inVisualOrder(std::vector<Piece> pieces, std::u32string_view text) {
+    const std::vector<size_t> order = visualOrder(text);
+    std::vector<size_t> place(text.size());
+    for (size_t shown = 0; shown < order.size(); ++shown) place[order[shown]] = shown;
+    std::sort(pieces.begin(), pieces.end(),
+              [&](const Piece& a, const Piece& b) { return place[a.begin] < place[b.begin]; });
+    return pieces;
+}
+
 // Measures a line in a face, with tab stops when they are expanded; without
-// expansion a tab is just another character of the font.
+// expansion a tab is just another character of the font. Text in a script
+// that needs shaping measures as it is shaped, piece by piece.
 class Ruler {
 public:
     Ruler(FontFace& face, bool expandTabs)
@@ -94,14 +129,27 @@ public:
     }
 
     int width(std::u32string_view text) const {
+        if (needsShaping(text)) return shapedWidth(text);
         int x = 0;
         for (char32_t c : text) x = step(x, c);
         return x;
     }
 
+    // Where the pen stands after a piece of the text, for a pen at x.
+    int step(int x, std::u32string_view text, const Piece& piece) const {
+        if (isBreakSpace(text[piece.begin])) return step(x, text[piece.begin]);
+        return x + shape(m_face, text.substr(piece.begin, piece.end - piece.begin), piece.rightToLeft).width;
+    }
+
     FontFace& face() const { return m_face; }
 
 private:
+    int shapedWidth(std::u32string_view text) const {
+        int x = 0;
+        for (const Piece& piece : piecesOf(text, bidiLevels(text))) x = step(x, text, piece);
+        return x;
+    }
+
     FontFace& m_face;
     int m_tabWidth;
 };
@@ -125,7 +173,10 @@ void placeGlyphs(const std::vector<int>& advances, int left, int right, std::vec
     pens.resize(advances.size() + 1);
     int pen = left;
     for (int i = 0; i <= count; ++i) {
-        pens[static_cast<size_t>(i)] = pen + floorDiv(2 * spare * i + count, 2 * count);
+        // In 64 bits: a word of many thousand letters at a scale would
+        // overflow the product.
+        pens[static_cast<size_t>(i)] =
+            pen + static_cast<int>(floorDiv(int64_t{2} * spare * i + count, 2 * count));
         if (i < count) pen += advances[static_cast<size_t>(i)];
     }
 }
@@ -156,23 +207,83 @@ Line inVisualOrder(const Line& line) {
     return shown;
 }
 
+bool isUnderlined(const Line& line, size_t first, size_t length) {
+    return std::any_of(line.underlined.begin(), line.underlined.end(),
+                       [&](size_t index) { return index >= first && index < first + length; });
+}
+
+// Where a line's glyphs and underlines go in the bitmap, and in which colour;
+// the cell is filled with the background colour first in OPAQUE mode.
+struct LineInk {
+    LineInk(DeviceContext& dc, const Ruler& ruler, int x, int y, int width)
+        : face(fontFor(selectedFontId(dc), dc.state.scale)), pixel(toPixel(dc.state.textColor)) {
+        if (dc.state.bkMode == OPAQUE)
+            fillSolid(dc, RECT{x, y, x + width, y + ruler.face().height()}, dc.state.bkColor);
+        const int baseline = y + ruler.face().ascent();
+        bitmapBaseline = toBitmapY(dc.state, baseline);
+        underlineTop = toBitmapY(dc.state, baseline + 1);
+    }
+
+    void underline(DeviceContext& dc, int left, int right) const {
+        fillBitmap(dc, {left, underlineTop, right, underlineTop + dc.state.scale.lineWidth()},
+                   dc.state.textColor);
+    }
+
+    FontFace& face;
+    uint32_t pixel;
+    int bitmapBaseline = 0;
+    int underlineTop = 0;
+};
+
+// Draws a line that needs shaping, piece by piece from left to right in the
+// order the line shows them. Each piece is shaped in the logical face for its
+// width and in the face at the screen's scale for its glyphs; its clusters
+// are spread over its mapped edges as placeGlyphs spreads the glyphs of a
+// word, so a base and its marks move together.
+void drawShapedLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& line) {
+    const LineInk ink(dc, ruler, x, y, line.width);
+    const std::u32string_view text = line.text;
+    std::vector<int> advances, pens;
+    int penX = 0;
+    for (const Piece& piece : inVisualOrder(piecesOf(text, bidiLevels(text)), text)) {
+        const std::u32string_view part = text.substr(piece.begin, piece.end - piece.begin);
+        const ShapedText shown = shape(ink.face, part, piece.rightToLeft);
+        const int left = penX;
+        const int right = ruler.step(penX, text, piece);
+        const bool tabStop = ruler.expands(part[0]);
+        penX = right;
+        // Characters that draw nothing may make a piece of no clusters.
+        if (shown.clusters.empty()) continue;
+        advances.clear();
+        for (const ShapedCluster& cluster : shown.clusters) advances.push_back(tabStop ? 0 : cluster.advance);
+        placeGlyphs(advances, toBitmapX(dc.state, x + left), toBitmapX(dc.state, x + right), pens);
+        for (size_t k = 0; k < shown.clusters.size(); ++k) {
+            const ShapedCluster& cluster = shown.clusters[k];
+            for (size_t g = cluster.firstGlyph; !tabStop && g < cluster.firstGlyph + cluster.glyphCount;
+                 ++g) {
+                const ShapedGlyph& glyph = shown.glyphs[g];
+                drawGlyph(dc, *glyph.glyph, pens[k] + glyph.x, ink.bitmapBaseline - glyph.y, ink.pixel);
+            }
+            if (isUnderlined(line, piece.begin + cluster.first, cluster.length))
+                ink.underline(dc, pens[k], pens[k + 1]);
+        }
+    }
+}
+
 // Draws one line with its top-left corner at (x, y): the cell filled with
 // the background colour in OPAQUE mode, then the glyphs and underlines, drawn
 // from the face at the device context's scale, word by word. The words are
 // placed from left to right in the order the line is shown, so a run
 // written right to left reads the right way.
 void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& logical) {
+    if (needsShaping(logical.text)) {
+        drawShapedLine(dc, ruler, x, y, logical);
+        return;
+    }
     std::optional<Line> turned;
     if (hasRightToLeft(logical.text)) turned = inVisualOrder(logical);
     const Line& line = turned ? *turned : logical;
-    FontFace& face = ruler.face();
-    FontFace& ink = fontFor(selectedFontId(dc), dc.state.scale);
-    if (dc.state.bkMode == OPAQUE)
-        fillSolid(dc, RECT{x, y, x + line.width, y + face.height()}, dc.state.bkColor);
-    const uint32_t pixel = toPixel(dc.state.textColor);
-    const int baseline = y + face.ascent();
-    const int bitmapBaseline = toBitmapY(dc.state, baseline);
-    const int underlineTop = toBitmapY(dc.state, baseline + 1);
+    const LineInk ink(dc, ruler, x, y, line.width);
     std::vector<int> advances, pens;
     int penX = 0;
     for (size_t start = 0; start < line.text.size();) {
@@ -181,16 +292,14 @@ void drawLine(DeviceContext& dc, const Ruler& ruler, int x, int y, const Line& l
         advances.clear();
         for (size_t i = start; i < end; ++i) {
             wordRight = ruler.step(wordRight, line.text[i]);
-            advances.push_back(ruler.expands(line.text[i]) ? 0 : ink.advance(line.text[i]));
+            advances.push_back(ruler.expands(line.text[i]) ? 0 : ink.face.advance(line.text[i]));
         }
         placeGlyphs(advances, toBitmapX(dc.state, x + penX), toBitmapX(dc.state, x + wordRight), pens);
         for (size_t i = start; i < end; ++i) {
             const int pen = pens[i - start], next = pens[i - start + 1];
             if (!ruler.expands(line.text[i]))
-                drawGlyph(dc, ink.glyph(line.text[i]), pen, bitmapBaseline, pixel);
-            if (std::find(line.underlined.begin(), line.underlined.end(), i) != line.underlined.end())
-                fillBitmap(dc, {pen, underlineTop, next, underlineTop + dc.state.scale.lineWidth()},
-                           dc.state.textColor);
+                drawGlyph(dc, ink.face.glyph(line.text[i]), pen, ink.bitmapBaseline, ink.pixel);
+            if (isUnderlined(line, i, 1)) ink.underline(dc, pen, next);
         }
         penX = wordRight;
         start = end;
@@ -243,7 +352,8 @@ size_t fitWords(const Ruler& ruler, std::u32string_view text, size_t start, int 
         while (at < text.size() && isBreakSpace(text[at])) x = ruler.step(x, text[at++]);
         if (at == text.size()) break;
         size_t wordEnd = at;
-        while (wordEnd < text.size() && !isBreakSpace(text[wordEnd])) x = ruler.step(x, text[wordEnd++]);
+        while (wordEnd < text.size() && !isBreakSpace(text[wordEnd])) ++wordEnd;
+        x += ruler.width(text.substr(at, wordEnd - at));
         if (x > maxWidth && fitted != std::u32string_view::npos) break;
         fitted = wordEnd;
         if (x > maxWidth) break;
@@ -272,11 +382,19 @@ void wrapInto(std::vector<Line>& lines, const Ruler& ruler, const Line& paragrap
     } while (start < text.size());
 }
 
-// Shortens a line that is too wide so that it ends in "..." within maxWidth.
+// Shortens a line that is too wide so that it ends in "..." within maxWidth:
+// the longest start of it that fits with the dots, found by halving, as a
+// line may be long and each measure shapes it.
 void endWithEllipsis(Line& line, const Ruler& ruler, int maxWidth) {
     if (ruler.width(line.text) <= maxWidth) return;
-    const int dotsWidth = ruler.width(U"...");
-    while (!line.text.empty() && ruler.width(line.text) + dotsWidth > maxWidth) line.text.pop_back();
+    const int room = maxWidth - ruler.width(U"...");
+    const std::u32string_view text = line.text;
+    size_t fits = 0, tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const size_t middle = fits + (tooLong - fits) / 2;
+        (ruler.width(text.substr(0, middle)) <= room ? fits : tooLong) = middle;
+    }
+    line.text.resize(fits);
     std::erase_if(line.underlined, [&](size_t index) { return index >= line.text.size(); });
     line.text += U"...";
 }
@@ -339,7 +457,7 @@ namespace {
 BOOL textOut(HDC handle, int x, int y, std::u32string_view text) {
     auto& dc = *fromHandle(handle);
     const Ruler ruler(selectedFace(dc), false);
-    Line line{joinArabic(text), {}};
+    Line line{std::u32string(text), {}};
     line.width = ruler.width(line.text);
     drawLine(dc, ruler, x, y, line);
     return TRUE;
@@ -349,7 +467,7 @@ int drawText(HDC handle, std::u32string_view text, RECT* rect, UINT format) {
     auto& dc = *fromHandle(handle);
     const Ruler ruler(selectedFace(dc), (format & DT_EXPANDTABS) != 0);
     const int lineHeight = ruler.face().height();
-    const auto lines = layOutLines(joinArabic(text), format, ruler, rect->right - rect->left);
+    const auto lines = layOutLines(text, format, ruler, rect->right - rect->left);
     const int height = static_cast<int>(lines.size()) * lineHeight;
 
     if (format & DT_CALCRECT) {
@@ -372,9 +490,9 @@ int drawText(HDC handle, std::u32string_view text, RECT* rect, UINT format) {
 }
 
 BOOL textExtent(HDC handle, std::u32string_view text, SIZE* size) {
-    FontFace& face = selectedFace(*fromHandle(handle));
-    size->cx = face.textWidth(joinArabic(text));
-    size->cy = face.height();
+    const Ruler ruler(selectedFace(*fromHandle(handle)), false);
+    size->cx = ruler.width(text);
+    size->cy = ruler.face().height();
     return TRUE;
 }
 

@@ -117,15 +117,21 @@ std::vector<size_t> visualOrder(std::u32string_view line) {
 
 std::vector<bool> rightToLeftCharacters(std::u32string_view line) {
     std::vector<bool> rightToLeft(line.size(), false);
-    if (!hasRightToLeft(line)) return rightToLeft;
+    const std::vector<uint8_t> levels = bidiLevels(line);
+    for (size_t i = 0; i < line.size(); ++i) rightToLeft[i] = (levels[i] & 1) != 0;
+    return rightToLeft;
+}
+
+std::vector<uint8_t> bidiLevels(std::u32string_view line) {
+    std::vector<uint8_t> levels(line.size(), 0);
+    if (!hasRightToLeft(line)) return levels;
     const Utf16 text = toUtf16(line);
     UErrorCode status = U_ZERO_ERROR;
     const BidiHandle bidi = analyse(text, status);
-    const UBiDiLevel* levels = ubidi_getLevels(bidi.get(), &status);
-    if (U_FAILURE(status)) return rightToLeft;
-    for (size_t unit = 0; unit < text.units.size(); ++unit)
-        rightToLeft[text.owner[unit]] = (levels[unit] & 1) != 0;
-    return rightToLeft;
+    const UBiDiLevel* unitLevels = ubidi_getLevels(bidi.get(), &status);
+    if (U_FAILURE(status)) return levels;
+    for (size_t unit = 0; unit < text.units.size(); ++unit) levels[text.owner[unit]] = unitLevels[unit];
+    return levels;
 }
 
 }  // namespace gdi

@@ -4,6 +4,7 @@
 // only; the text and every position in it stay in logical order.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,9 @@ std::vector<size_t> visualOrder(std::u32string_view line);
 // For each character, whether the bidirectional algorithm runs it right to
 // left on that line (an odd level), for the same paragraph direction.
 std::vector<bool> rightToLeftCharacters(std::u32string_view line);
+
+// For each character, its embedding level on that line, for the same
+// paragraph direction: even levels run left to right, odd ones right to left.
+std::vector<uint8_t> bidiLevels(std::u32string_view line);
 
 }  // namespace gdi
