@@ -80,6 +80,22 @@ TEST_F(ClipboardApiTest, OneWindowHasItOpenAndOnlyAnOpenClipboardIsReadOrSet) {
     EXPECT_EQ(GlobalFree(memory), nullptr);
 }
 
+// A window destroyed while it has the clipboard open gives it up, and the
+// memory it was handed goes with it, so the other windows can copy again.
+TEST_F(ClipboardApiTest, AWindowDestroyedWithTheClipboardOpenGivesItUp) {
+    m_display.writeClipboard("text");
+    const HWND opener =
+        CreateWindowExA(0, "STATIC", nullptr, WS_CHILD, 0, 0, 10, 10, m_frame, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(OpenClipboard(opener));
+    const HANDLE read = GetClipboardData(CF_TEXT);
+    ASSERT_NE(read, nullptr);
+    DestroyWindow(opener);
+    EXPECT_EQ(GlobalSize(read), 0u) << "handed-out memory is freed with the clipboard's closing";
+    ASSERT_TRUE(OpenClipboard(m_other));
+    EXPECT_EQ(codePageText(), "text");
+    EXPECT_TRUE(CloseClipboard());
+}
+
 TEST_F(ClipboardApiTest, EachFormatIsMadeFromTheOtherWithCrLfInsideAndLfOutside) {
     struct Case {
         const char* what;

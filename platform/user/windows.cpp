@@ -55,6 +55,9 @@ void forgetWindow(Window& w) {
     if (m.m_capture == w.handle) m.m_capture = nullptr;
     if (m.m_lastHover == w.handle) m.m_lastHover = nullptr;
     if (m.m_caret.hwnd == w.handle) DestroyCaret();
+    // A window gone with the clipboard open would leave it locked for every
+    // other window of the program.
+    if (m.m_clipboard.open && m.m_clipboard.openedBy == w.handle) CloseClipboard();
     std::erase_if(m.m_timers, [&](const Timer& t) { return t.hwnd == w.handle; });
     std::erase_if(m.m_posted, [&](const MSG& msg) { return msg.hwnd == w.handle; });
     std::erase_if(m.m_input, [&](const MSG& msg) { return msg.hwnd == w.handle; });
