@@ -3,6 +3,7 @@
 // and what lines that need shaping cost.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,21 @@ void drawLabels(HDC dc) {
     }
 }
 
+// A device context over a bitmap of the gallery's client size, with the
+// stock font and text drawn over the background as the labels draw it.
+std::unique_ptr<gdi::DeviceContext> clientSizedContext(display::Bitmap& bitmap) {
+    bitmap.resize(538, 429);
+    auto dc = gdi::makeDeviceContext(bitmap, 0, 0, display::Rect{0, 0, 538, 429});
+    SelectObject(gdi::toHandle(dc.get()), GetStockObject(ANSI_VAR_FONT));
+    SetBkMode(gdi::toHandle(dc.get()), TRANSPARENT);
+    return dc;
+}
+
 // Steady state: every glyph is already in the cache.
 void BM_DrawGalleryLabels(benchmark::State& state) {
     display::Bitmap bitmap;
-    bitmap.resize(538, 429);
-    auto dc = gdi::makeDeviceContext(bitmap, 0, 0, display::Rect{0, 0, 538, 429});
+    auto dc = clientSizedContext(bitmap);
     HDC handle = gdi::toHandle(dc.get());
-    SelectObject(handle, GetStockObject(ANSI_VAR_FONT));
-    SetBkMode(handle, TRANSPARENT);
     drawLabels(handle);
     for (auto _ : state) {
         drawLabels(handle);
@@ -89,11 +97,8 @@ void BM_DrawShapedLines(benchmark::State& state) {
         L"Zo\u0308gern, \u0443\u0434\u0430\u0301\u0440",
     };
     display::Bitmap bitmap;
-    bitmap.resize(538, 429);
-    auto dc = gdi::makeDeviceContext(bitmap, 0, 0, display::Rect{0, 0, 538, 429});
+    auto dc = clientSizedContext(bitmap);
     HDC handle = gdi::toHandle(dc.get());
-    SelectObject(handle, GetStockObject(ANSI_VAR_FONT));
-    SetBkMode(handle, TRANSPARENT);
     const auto draw = [&] {
         int top = 10;
         for (const std::wstring& line : lines) {

@@ -16,6 +16,23 @@ inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
     return out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
 
+// The smallest rectangle within `within` around every pixel for which
+// `marked(x, y)` holds, or an empty one when it holds for none.
+template <class Marked>
+RECT boundsWhere(RECT within, Marked marked) {
+    RECT bounds{within.right, within.bottom, within.left, within.top};
+    for (int y = within.top; y < within.bottom; ++y)
+        for (int x = within.left; x < within.right; ++x)
+            if (marked(x, y)) {
+                bounds.left = std::min<LONG>(bounds.left, x);
+                bounds.top = std::min<LONG>(bounds.top, y);
+                bounds.right = std::max<LONG>(bounds.right, x + 1);
+                bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+            }
+    if (bounds.right <= bounds.left) return RECT{0, 0, 0, 0};
+    return bounds;
+}
+
 class Canvas {
 public:
     Canvas(int width, int height, COLORREF background = RGB(255, 255, 255))
@@ -47,17 +64,7 @@ public:
     // background, or an empty one when nothing was drawn.
     RECT touchedBounds() const { return touchedBounds(RECT{0, 0, width(), height()}); }
     RECT touchedBounds(RECT within) const {
-        RECT bounds{within.right, within.bottom, within.left, within.top};
-        for (int y = within.top; y < within.bottom; ++y)
-            for (int x = within.left; x < within.right; ++x)
-                if (touched(x, y)) {
-                    bounds.left = std::min<LONG>(bounds.left, x);
-                    bounds.top = std::min<LONG>(bounds.top, y);
-                    bounds.right = std::max<LONG>(bounds.right, x + 1);
-                    bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
-                }
-        if (bounds.right <= bounds.left) return RECT{0, 0, 0, 0};
-        return bounds;
+        return boundsWhere(within, [this](int x, int y) { return touched(x, y); });
     }
 
 private:

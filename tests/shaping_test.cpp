@@ -124,16 +124,8 @@ TEST(Shaping, ACombiningMarkJoinsItsBaseAndTakesNoRoom) {
 
 // The ink the mark adds to its base's, on the same canvas.
 RECT markInk(const Canvas& base, const Canvas& marked) {
-    RECT bounds{marked.width(), marked.height(), 0, 0};
-    for (int y = 0; y < marked.height(); ++y)
-        for (int x = 0; x < marked.width(); ++x)
-            if (marked.touched(x, y) && !base.touched(x, y)) {
-                bounds.left = std::min<LONG>(bounds.left, x);
-                bounds.top = std::min<LONG>(bounds.top, y);
-                bounds.right = std::max<LONG>(bounds.right, x + 1);
-                bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
-            }
-    return bounds;
+    return boundsWhere(RECT{0, 0, marked.width(), marked.height()},
+                       [&](int x, int y) { return marked.touched(x, y) && !base.touched(x, y); });
 }
 
 TEST(Shaping, MarksStandOverOrUnderTheirBaseAtEveryScale) {
@@ -287,16 +279,8 @@ protected:
                                            frame, nullptr, nullptr, nullptr);
         SetWindowTextW(label, text);
         pump();
-        RECT ink{place.right, place.bottom, place.left, place.top};
-        for (int y = place.top; y < place.bottom; ++y)
-            for (int x = place.left; x < place.right; ++x)
-                if (gdi::fromPixel(m_display.framebuffer().at(x, y)) == kBlack) {
-                    ink.left = std::min<LONG>(ink.left, x);
-                    ink.top = std::min<LONG>(ink.top, y);
-                    ink.right = std::max<LONG>(ink.right, x + 1);
-                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
-                }
-        return ink;
+        return boundsWhere(
+            place, [&](int x, int y) { return gdi::fromPixel(m_display.framebuffer().at(x, y)) == kBlack; });
     }
 };
 
