@@ -18,7 +18,8 @@
 
 namespace gdi {
 class FontFace;
-}
+struct LineLayout;
+}  // namespace gdi
 
 namespace controls::edit {
 
@@ -60,8 +61,8 @@ size_t visibleLines(HWND hwnd, const EditState& s);
 // x of a position from the start of its line, before scrolling.
 int xOfPosition(const EditState& s, size_t pos);
 
-// Where a character of a line is shown, from the start of the line, and the
-// form it is drawn in. A line with text written right to left is shown in
+// Where a character of a line that needs no shaping is shown, from the start
+// of the line. A line with text written right to left (Hebrew) is shown in
 // visual order while positions stay logical: the caret stands at the edge
 // where the character after it begins, its right edge for a character
 // running right to left.
@@ -69,11 +70,22 @@ struct CharacterCell {
     int left = 0;
     int right = 0;
     bool rightToLeft = false;
-    char32_t shown = 0;  // Arabic letters in their joining forms
+    char32_t character = 0;
 };
 // Empty for a line all in left-to-right text, whose characters lie one after
 // another in logical order.
 std::vector<CharacterCell> bidiCells(gdi::FontFace& face, std::u32string_view line);
+// A line that needs shaping (Thai, Devanagari, Arabic, combining marks) is
+// laid out in clusters as DrawTextW shows it, and the caret stands only at
+// their edges: the leading edge of the cluster after it, its right edge for
+// a cluster running right to left.
+gdi::LineLayout shapedLine(const EditState& s, std::u32string_view line);
+// Where Left and Right take the caret from a position: one cluster on, or
+// over the line break at the line's ends.
+size_t stopBefore(const EditState& s, size_t pos);
+size_t stopAfter(const EditState& s, size_t pos);
+// A position inside a cluster moved to the cluster's start, or its end.
+size_t snapToCluster(const EditState& s, size_t pos, bool toEnd);
 // The position in a line nearest to an x before scrolling.
 size_t positionInLine(const EditState& s, size_t line, int x);
 // The position nearest to a client point; points outside the text give the

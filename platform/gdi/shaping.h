@@ -50,4 +50,25 @@ struct ShapedText {
 // cluster per character with the character's own glyph and advance.
 ShapedText shape(FontFace& face, std::u32string_view text, bool rightToLeft);
 
+// A cluster of a line where the line shows it, in pixels from its left edge.
+struct LineCluster {
+    size_t first;  // its characters in the line, in logical order
+    size_t length;
+    int left;
+    int right;
+    bool rightToLeft;
+};
+
+// A line laid out as DrawTextW shows it on one line without prefixes: cut
+// into pieces by bidi level and spaces, each shaped, placed from left to
+// right in visual order. Its clusters are in logical order and cover every
+// character of the line, each belonging to exactly one of them; characters
+// the shaper drops go with the cluster before them in their piece.
+struct LineLayout {
+    std::vector<LineCluster> clusters;
+    int width = 0;
+};
+
+LineLayout layOutLine(FontFace& face, std::u32string_view line, bool expandTabs);
+
 }  // namespace gdi

@@ -5,6 +5,7 @@
 // and each line is drawn like TextOutW draws, in the font, colours and
 // background mode of the device context.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -154,6 +155,42 @@ private:
     int m_tabWidth;
 };
 
+// The clusters of one piece of a line, its left edge at `left`. They are
+// made to cover the piece without gaps: a character the shaper dropped at
+// the start of the piece joins the first cluster, and one elsewhere the
+// cluster before it. Returns the piece's right edge.
+int addPieceClusters(LineLayout& layout, const Ruler& ruler, std::u32string_view text, const Piece& piece,
+                     int left) {
+    const size_t firstOfPiece = layout.clusters.size();
+    int right = left;
+    if (isBreakSpace(text[piece.begin])) {
+        right = ruler.step(left, text[piece.begin]);
+    } else {
+        const ShapedText shaped =
+            shape(ruler.face(), text.substr(piece.begin, piece.end - piece.begin), piece.rightToLeft);
+        int x = left;
+        for (const ShapedCluster& cluster : shaped.clusters) {
+            layout.clusters.push_back(
+                {piece.begin + cluster.first, cluster.length, x, x + cluster.advance, piece.rightToLeft});
+            x += cluster.advance;
+        }
+        right = left + shaped.width;
+    }
+    if (layout.clusters.size() == firstOfPiece) {
+        layout.clusters.push_back({piece.begin, piece.end - piece.begin, left, right, piece.rightToLeft});
+        return right;
+    }
+    const auto begin = layout.clusters.begin() + static_cast<std::ptrdiff_t>(firstOfPiece);
+    std::sort(begin, layout.clusters.end(),
+              [](const LineCluster& a, const LineCluster& b) { return a.first < b.first; });
+    begin->first = piece.begin;
+    for (auto cluster = begin; cluster != layout.clusters.end(); ++cluster) {
+        const auto next = cluster + 1;
+        cluster->length = (next == layout.clusters.end() ? piece.end : next->first) - cluster->first;
+    }
+    return right;
+}
+
 // Where the glyphs of one word go on the screen, given their advances in the
 // face at the screen's scale and the word's mapped logical edges: pens[i] is
 // where glyph i starts, pens[n] is the right edge. Each glyph keeps its own
@@ -234,6 +271,17 @@ struct LineInk {
     int bitmapBaseline = 0;
     int underlineTop = 0;
 };
+
+LineLayout layOutLineWith(const Ruler& ruler, std::u32string_view text) {
+    LineLayout layout;
+    int pen = 0;
+    for (const Piece& piece : inVisualOrder(piecesOf(text, bidiLevels(text)), text))
+        pen = addPieceClusters(layout, ruler, text, piece, pen);
+    std::sort(layout.clusters.begin(), layout.clusters.end(),
+              [](const LineCluster& a, const LineCluster& b) { return a.first < b.first; });
+    layout.width = pen;
+    return layout;
+}
 
 // Draws a line that needs shaping, piece by piece from left to right in the
 // order the line shows them. Each piece is shaped in the logical face for its
@@ -497,6 +545,14 @@ BOOL textExtent(HDC handle, std::u32string_view text, SIZE* size) {
 }
 
 }  // namespace
+}  // namespace gdi
+
+namespace gdi {
+
+LineLayout layOutLine(FontFace& face, std::u32string_view line, bool expandTabs) {
+    return layOutLineWith(Ruler(face, expandTabs), line);
+}
+
 }  // namespace gdi
 
 BOOL TextOutW(HDC handle, int x, int y, LPCWSTR text, int length) {
