@@ -157,7 +157,8 @@ size_t stopAfter(const EditState& s, size_t pos) {
     std::u32string scratch;
     const std::u32string_view text = s.buffer.lineText(line, scratch);
     if (pos >= start + text.size() || !gdi::needsShaping(text)) return nextPosition(s.buffer, pos);
-    const gdi::LineCluster& cluster = clusterAt(shapedLine(s, text), pos - start);
+    const gdi::LineLayout layout = shapedLine(s, text);
+    const gdi::LineCluster& cluster = clusterAt(layout, pos - start);
     return start + cluster.first + cluster.length;
 }
 
@@ -166,7 +167,8 @@ size_t snapToCluster(const EditState& s, size_t pos, bool toEnd) {
     std::u32string scratch;
     const std::u32string_view text = s.buffer.lineText(line, scratch);
     if (pos <= start || pos >= start + text.size() || !gdi::needsShaping(text)) return pos;
-    const gdi::LineCluster& cluster = clusterAt(shapedLine(s, text), pos - start);
+    const gdi::LineLayout layout = shapedLine(s, text);
+    const gdi::LineCluster& cluster = clusterAt(layout, pos - start);
     if (cluster.first == pos - start) return pos;
     return start + cluster.first + (toEnd ? cluster.length : 0);
 }
