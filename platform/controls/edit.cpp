@@ -118,7 +118,7 @@ FitWidth widthFit(HWND hwnd, const EditState& s) {
         const size_t start = selectionStart(s), end = selectionEnd(s);
         const RECT r = textRect(hwnd, s);
         const int kept =
-            measureText(face, s.buffer.substr(0, start) + s.buffer.substr(end, s.buffer.size() - end));
+            measureLine(s, s.buffer.substr(0, start) + s.buffer.substr(end, s.buffer.size() - end));
         int room = r.right - r.left - kept;
         size_t fits = 0;
         while (fits < text.size() && (room -= penAfter(face, 0, text[fits])) >= 0) ++fits;
@@ -512,8 +512,7 @@ void onMouseWheel(HWND hwnd, EditState& s, WPARAM wParam) {
 // --- Messages ---
 
 void measureWith(EditState& s) {
-    gdi::FontFace& face = faceOf(s);
-    s.buffer.setMeasure([&face](std::u32string_view line) { return measureText(face, line); });
+    s.buffer.setMeasure([&s](std::u32string_view line) { return measureLine(s, line); });
 }
 
 void onNcCreate(HWND hwnd, const CREATESTRUCTA& create) {

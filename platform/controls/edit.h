@@ -14,11 +14,11 @@
 #include "platform/controls/drag.h"
 #include "platform/controls/edit_model.h"
 #include "platform/controls/standard_scroll_bars.h"
+#include "platform/gdi/shaping.h"
 #include "platform/user/control_support.h"
 
 namespace gdi {
 class FontFace;
-struct LineLayout;
 }  // namespace gdi
 
 namespace controls::edit {
@@ -26,6 +26,14 @@ namespace controls::edit {
 // What the left mouse button is doing while it is held.
 // A press on a standard scroll bar is the bars' own.
 enum class Drag { None, Text };
+
+// The last shaped line laid out: one keystroke measures, places the caret
+// on and paints the same line, and shaping it once is enough.
+struct ShapedLineMemo {
+    int fontId = 0;
+    std::u32string text;
+    gdi::LineLayout layout;
+};
 
 struct EditState : user::ControlData, EditModel {
     static constexpr UINT_PTR kScrollBarTimer = 2;
@@ -41,6 +49,7 @@ struct EditState : user::ControlData, EditModel {
     DragCapture dragCapture;
     StandardScrollBars bars{kScrollBarTimer};
     HWND menu = nullptr;  // the open context menu, if IsWindow says so
+    mutable ShapedLineMemo shaped;
 };
 
 DWORD styleOf(HWND hwnd);
@@ -52,8 +61,10 @@ int lineHeight(const EditState& s);
 // Where the pen stands after drawing a character at x, counted from the
 // start of the line: tab stops lie every eight average characters.
 int penAfter(gdi::FontFace& face, int x, char32_t c);
-// Width of text from the start of a line.
+// Width of text from the start of a line, character by character.
 int measureText(gdi::FontFace& face, std::u32string_view text);
+// Width of a whole line of the field, shaped as it is shown where it needs it.
+int measureLine(const EditState& s, std::u32string_view line);
 // The formatting rectangle: where text is drawn, in client coordinates.
 RECT textRect(HWND hwnd, const EditState& s);
 // Whole lines that fit, at least one.

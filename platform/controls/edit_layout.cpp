@@ -65,7 +65,6 @@ int lineHeight(const EditState& s) {
 }
 
 int measureText(gdi::FontFace& face, std::u32string_view text) {
-    if (gdi::needsShaping(text)) return gdi::layOutLine(face, text, true).width;
     int x = 0;
     for (char32_t c : text) x = penAfter(face, x, c);
     return x;
@@ -103,7 +102,10 @@ std::vector<CharacterCell> bidiCells(gdi::FontFace& face, std::u32string_view li
 }
 
 gdi::LineLayout shapedLine(const EditState& s, std::u32string_view line) {
-    return gdi::layOutLine(faceOf(s), line, true);
+    ShapedLineMemo& memo = s.shaped;
+    if (memo.fontId != s.fontId || memo.text != line || memo.layout.clusters.empty())
+        memo = {s.fontId, std::u32string(line), gdi::layOutLine(faceOf(s), line, true)};
+    return memo.layout;
 }
 
 namespace {
@@ -171,6 +173,10 @@ size_t snapToCluster(const EditState& s, size_t pos, bool toEnd) {
     const gdi::LineCluster& cluster = clusterAt(layout, pos - start);
     if (cluster.first == pos - start) return pos;
     return start + cluster.first + (toEnd ? cluster.length : 0);
+}
+
+int measureLine(const EditState& s, std::u32string_view line) {
+    return gdi::needsShaping(line) ? shapedLine(s, line).width : measureText(faceOf(s), line);
 }
 
 int xOfPosition(const EditState& s, size_t pos) {

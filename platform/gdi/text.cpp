@@ -181,8 +181,11 @@ int addPieceClusters(LineLayout& layout, const Ruler& ruler, std::u32string_view
         return right;
     }
     const auto begin = layout.clusters.begin() + static_cast<std::ptrdiff_t>(firstOfPiece);
-    std::sort(begin, layout.clusters.end(),
-              [](const LineCluster& a, const LineCluster& b) { return a.first < b.first; });
+    const auto logically = [](const LineCluster& a, const LineCluster& b) { return a.first < b.first; };
+    // The shaper hands a right-to-left piece's clusters over from its end.
+    if (piece.rightToLeft) std::reverse(begin, layout.clusters.end());
+    if (!std::is_sorted(begin, layout.clusters.end(), logically))
+        std::sort(begin, layout.clusters.end(), logically);
     begin->first = piece.begin;
     for (auto cluster = begin; cluster != layout.clusters.end(); ++cluster) {
         const auto next = cluster + 1;
@@ -272,14 +275,28 @@ struct LineInk {
     int underlineTop = 0;
 };
 
+// The pieces are placed in visual order and their clusters then put in
+// logical order piece by piece: each piece's are in order already.
 LineLayout layOutLineWith(const Ruler& ruler, std::u32string_view text) {
-    LineLayout layout;
+    LineLayout shown;
+    std::vector<std::pair<size_t, size_t>> blocks;  // a piece's first character and its first cluster
     int pen = 0;
-    for (const Piece& piece : inVisualOrder(piecesOf(text, bidiLevels(text)), text))
-        pen = addPieceClusters(layout, ruler, text, piece, pen);
-    std::sort(layout.clusters.begin(), layout.clusters.end(),
-              [](const LineCluster& a, const LineCluster& b) { return a.first < b.first; });
+    for (const Piece& piece : inVisualOrder(piecesOf(text, bidiLevels(text)), text)) {
+        blocks.emplace_back(piece.begin, shown.clusters.size());
+        pen = addPieceClusters(shown, ruler, text, piece, pen);
+    }
+    blocks.emplace_back(text.size(), shown.clusters.size());
+    LineLayout layout;
     layout.width = pen;
+    layout.clusters.reserve(shown.clusters.size());
+    std::vector<size_t> order(blocks.size() - 1);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return blocks[a].first < blocks[b].first; });
+    for (size_t i : order)
+        layout.clusters.insert(layout.clusters.end(),
+                               shown.clusters.begin() + static_cast<std::ptrdiff_t>(blocks[i].second),
+                               shown.clusters.begin() + static_cast<std::ptrdiff_t>(blocks[i + 1].second));
     return layout;
 }
 
