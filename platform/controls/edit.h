@@ -89,8 +89,9 @@ std::vector<CharacterCell> bidiCells(gdi::FontFace& face, std::u32string_view li
 // A line that needs shaping (Thai, Devanagari, Arabic, combining marks) is
 // laid out in clusters as DrawTextW shows it, and the caret stands only at
 // their edges: the leading edge of the cluster after it, its right edge for
-// a cluster running right to left.
-gdi::LineLayout shapedLine(const EditState& s, std::u32string_view line);
+// a cluster running right to left. The layout is the field's own and stays
+// until the next line is laid out.
+const gdi::LineLayout& shapedLine(const EditState& s, std::u32string_view line);
 // Where Left and Right take the caret from a position: one cluster on, or
 // over the line break at the line's ends.
 size_t stopBefore(const EditState& s, size_t pos);

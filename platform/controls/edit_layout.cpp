@@ -101,7 +101,7 @@ std::vector<CharacterCell> bidiCells(gdi::FontFace& face, std::u32string_view li
     return cells;
 }
 
-gdi::LineLayout shapedLine(const EditState& s, std::u32string_view line) {
+const gdi::LineLayout& shapedLine(const EditState& s, std::u32string_view line) {
     ShapedLineMemo& memo = s.shaped;
     if (memo.fontId != s.fontId || memo.text != line || memo.layout.clusters.empty())
         memo = {s.fontId, std::u32string(line), gdi::layOutLine(faceOf(s), line, true)};
@@ -159,7 +159,7 @@ size_t stopAfter(const EditState& s, size_t pos) {
     std::u32string scratch;
     const std::u32string_view text = s.buffer.lineText(line, scratch);
     if (pos >= start + text.size() || !gdi::needsShaping(text)) return nextPosition(s.buffer, pos);
-    const gdi::LineLayout layout = shapedLine(s, text);
+    const gdi::LineLayout& layout = shapedLine(s, text);
     const gdi::LineCluster& cluster = clusterAt(layout, pos - start);
     return start + cluster.first + cluster.length;
 }
@@ -169,7 +169,7 @@ size_t snapToCluster(const EditState& s, size_t pos, bool toEnd) {
     std::u32string scratch;
     const std::u32string_view text = s.buffer.lineText(line, scratch);
     if (pos <= start || pos >= start + text.size() || !gdi::needsShaping(text)) return pos;
-    const gdi::LineLayout layout = shapedLine(s, text);
+    const gdi::LineLayout& layout = shapedLine(s, text);
     const gdi::LineCluster& cluster = clusterAt(layout, pos - start);
     if (cluster.first == pos - start) return pos;
     return start + cluster.first + (toEnd ? cluster.length : 0);

@@ -129,7 +129,7 @@ void drawWholeLine(HDC dc, const std::wstring& text, int x, int y, int width, in
 // and the line drawn again inside them in the highlight's colours.
 void drawShapedLine(HDC dc, const EditState& s, std::u32string_view text, const LineSpan& span, int x, int y,
                     const Palette& palette) {
-    const gdi::LineLayout layout = shapedLine(s, text);
+    const gdi::LineLayout& layout = shapedLine(s, text);
     const std::wstring wide = codepage::toWide(text);
     const int height = lineHeight(s);
     SetBkMode(dc, TRANSPARENT);

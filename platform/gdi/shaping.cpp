@@ -13,6 +13,7 @@
 
 #include "platform/gdi/fallback_fonts.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/text_order.h"
 
 namespace gdi {
 namespace {
@@ -298,7 +299,7 @@ ShapedText shapeRuns(FontFace& face, std::u32string_view text, bool rightToLeft)
 }  // namespace
 
 bool needsShaping(std::u32string_view text) {
-    for (char32_t c : text)
+    for (char32_t c : text.substr(skipBelow(text, kFirstCombiningMark)))
         if (c >= kFirstCombiningMark && (isMark(c) || scriptNeedsShaping(c))) return true;
     return false;
 }

@@ -280,6 +280,7 @@ struct LineInk {
 LineLayout layOutLineWith(const Ruler& ruler, std::u32string_view text) {
     LineLayout shown;
     std::vector<std::pair<size_t, size_t>> blocks;  // a piece's first character and its first cluster
+    shown.clusters.reserve(text.size());
     int pen = 0;
     for (const Piece& piece : inVisualOrder(piecesOf(text, bidiLevels(text)), text)) {
         blocks.emplace_back(piece.begin, shown.clusters.size());
