@@ -187,6 +187,21 @@ TEST_F(EditShaping, TheMouseLandsOnClusterEdges) {
     EXPECT_EQ(selectionOf(edit), std::make_pair(DWORD{0}, DWORD{7})) << "the word and the space after it";
 }
 
+// In joined Arabic the caret keeps the rules of right-to-left text: the
+// start of the text is at the right end of the line, its end at the left.
+TEST_F(EditShaping, AClickOnJoinedArabicFindsTheLogicalPosition) {
+    const std::u32string arabic = U"\u0633\u0644\u0627\u0645";
+    const HWND edit = makeField();
+    SetWindowTextW(edit, wide(arabic).c_str());
+    pump();
+    const int width = extentOf(edit, arabic);
+    const int y = kTop + kHeight / 2;
+    click(kLeft + kMargin, y);
+    EXPECT_EQ(selectionOf(edit).first, 4u) << "the left end";
+    click(kLeft + kMargin + width, y);
+    EXPECT_EQ(selectionOf(edit).first, 0u) << "the right end";
+}
+
 // A selection that ends inside a cluster highlights the whole cluster and
 // nothing beyond it.
 TEST_F(EditShaping, TheHighlightCoversWholeClusters) {
