@@ -175,8 +175,17 @@ size_t snapToCluster(const EditState& s, size_t pos, bool toEnd) {
     return start + cluster.first + (toEnd ? cluster.length : 0);
 }
 
+// The question whether the line needs shaping is asked only from its first
+// character beyond Latin on, once, so that measuring a Western line costs
+// what it always cost: the buffer measures every line of a new text.
 int measureLine(const EditState& s, std::u32string_view line) {
-    return gdi::needsShaping(line) ? shapedLine(s, line).width : measureText(faceOf(s), line);
+    gdi::FontFace& face = faceOf(s);
+    int x = 0;
+    size_t i = 0;
+    for (; i < line.size() && line[i] < gdi::kFirstCombiningMark; ++i) x = penAfter(face, x, line[i]);
+    if (i < line.size() && gdi::needsShaping(line.substr(i))) return shapedLine(s, line).width;
+    for (; i < line.size(); ++i) x = penAfter(face, x, line[i]);
+    return x;
 }
 
 int xOfPosition(const EditState& s, size_t pos) {

@@ -19,11 +19,6 @@
 namespace gdi {
 namespace {
 
-// The first code point of the combining diacritical marks: everything below
-// is drawn one glyph per character, which keeps the check cheap for the
-// program's own Western text.
-constexpr char32_t kFirstCombiningMark = 0x0300;
-
 bool isMark(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
 }

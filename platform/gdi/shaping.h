@@ -16,6 +16,11 @@ namespace gdi {
 class FontFace;
 struct Glyph;
 
+// The first code point of the combining diacritical marks: everything below
+// is drawn one glyph per character, which keeps the check cheap for the
+// program's own Western text.
+constexpr char32_t kFirstCombiningMark = 0x0300;
+
 // Whether the text holds a character of a script whose letters change with
 // their neighbours (Arabic, Thai, the Indic scripts, ...) or a combining mark.
 bool needsShaping(std::u32string_view text);
