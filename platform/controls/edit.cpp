@@ -118,7 +118,7 @@ FitWidth widthFit(HWND hwnd, const EditState& s) {
         const size_t start = selectionStart(s), end = selectionEnd(s);
         const RECT r = textRect(hwnd, s);
         const int kept =
-            measureText(face, s.buffer.substr(0, start) + s.buffer.substr(end, s.buffer.size() - end));
+            measureLine(s, s.buffer.substr(0, start) + s.buffer.substr(end, s.buffer.size() - end));
         int room = r.right - r.left - kept;
         size_t fits = 0;
         while (fits < text.size() && (room -= penAfter(face, 0, text[fits])) >= 0) ++fits;
@@ -155,14 +155,16 @@ void deleteSelection(HWND hwnd, EditState& s) {
 }
 
 // Backspace and Delete take the selection, or one character (a line break
-// counts as one) before or after the caret.
+// counts as one) before or after the caret. Delete takes a whole cluster of
+// a shaped line, Backspace its last character only, so that a mark typed
+// wrong can be typed again without the letter under it.
 void deleteCharacter(HWND hwnd, EditState& s, bool before) {
     if (isReadOnly(hwnd)) {
         MessageBeep(0);
     } else if (hasSelection(s)) {
         deleteSelection(hwnd, s);
     } else if (before ? s.caret > 0 : s.caret < s.buffer.size()) {
-        s.anchor = before ? previousPosition(s.buffer, s.caret) : nextPosition(s.buffer, s.caret);
+        s.anchor = before ? previousPosition(s.buffer, s.caret) : stopAfter(s, s.caret);
         editSelection(hwnd, s, U"", before ? UndoKind::Backspace : UndoKind::Delete);
     }
 }
@@ -297,7 +299,7 @@ void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
             moveCaret(hwnd, s,
                       collapse ? selectionStart(s)
                       : ctrl   ? wordLeft(s.buffer, s.caret)
-                               : previousPosition(s.buffer, s.caret),
+                               : stopBefore(s, s.caret),
                       shift);
             break;
         case VK_RIGHT:
@@ -306,7 +308,7 @@ void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
             moveCaret(hwnd, s,
                       collapse ? selectionEnd(s)
                       : ctrl   ? wordRight(s.buffer, s.caret)
-                               : nextPosition(s.buffer, s.caret),
+                               : stopAfter(s, s.caret),
                       shift);
             break;
         case VK_PRIOR:
@@ -478,7 +480,7 @@ void onLButtonDblClk(HWND hwnd, EditState& s, POINT point) {
     }
     const auto [from, to] = wordAt(s.buffer, positionAt(hwnd, s, point));
     s.goalX = -1;
-    select(hwnd, s, from, to);
+    select(hwnd, s, snapToCluster(s, from, false), snapToCluster(s, to, true));
     offerPrimary(s);
 }
 
@@ -510,8 +512,7 @@ void onMouseWheel(HWND hwnd, EditState& s, WPARAM wParam) {
 // --- Messages ---
 
 void measureWith(EditState& s) {
-    gdi::FontFace& face = faceOf(s);
-    s.buffer.setMeasure([&face](std::u32string_view line) { return measureText(face, line); });
+    s.buffer.setMeasure([&s](std::u32string_view line) { return measureLine(s, line); });
 }
 
 void onNcCreate(HWND hwnd, const CREATESTRUCTA& create) {

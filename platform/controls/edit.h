@@ -14,17 +14,26 @@
 #include "platform/controls/drag.h"
 #include "platform/controls/edit_model.h"
 #include "platform/controls/standard_scroll_bars.h"
+#include "platform/gdi/shaping.h"
 #include "platform/user/control_support.h"
 
 namespace gdi {
 class FontFace;
-}
+}  // namespace gdi
 
 namespace controls::edit {
 
 // What the left mouse button is doing while it is held.
 // A press on a standard scroll bar is the bars' own.
 enum class Drag { None, Text };
+
+// The last shaped line laid out: one keystroke measures, places the caret
+// on and paints the same line, and shaping it once is enough.
+struct ShapedLineMemo {
+    int fontId = 0;
+    std::u32string text;
+    gdi::LineLayout layout;
+};
 
 struct EditState : user::ControlData, EditModel {
     static constexpr UINT_PTR kScrollBarTimer = 2;
@@ -40,6 +49,7 @@ struct EditState : user::ControlData, EditModel {
     DragCapture dragCapture;
     StandardScrollBars bars{kScrollBarTimer};
     HWND menu = nullptr;  // the open context menu, if IsWindow says so
+    mutable ShapedLineMemo shaped;
 };
 
 DWORD styleOf(HWND hwnd);
@@ -51,8 +61,10 @@ int lineHeight(const EditState& s);
 // Where the pen stands after drawing a character at x, counted from the
 // start of the line: tab stops lie every eight average characters.
 int penAfter(gdi::FontFace& face, int x, char32_t c);
-// Width of text from the start of a line.
+// Width of text from the start of a line, character by character.
 int measureText(gdi::FontFace& face, std::u32string_view text);
+// Width of a whole line of the field, shaped as it is shown where it needs it.
+int measureLine(const EditState& s, std::u32string_view line);
 // The formatting rectangle: where text is drawn, in client coordinates.
 RECT textRect(HWND hwnd, const EditState& s);
 // Whole lines that fit, at least one.
@@ -60,8 +72,8 @@ size_t visibleLines(HWND hwnd, const EditState& s);
 // x of a position from the start of its line, before scrolling.
 int xOfPosition(const EditState& s, size_t pos);
 
-// Where a character of a line is shown, from the start of the line, and the
-// form it is drawn in. A line with text written right to left is shown in
+// Where a character of a line that needs no shaping is shown, from the start
+// of the line. A line with text written right to left (Hebrew) is shown in
 // visual order while positions stay logical: the caret stands at the edge
 // where the character after it begins, its right edge for a character
 // running right to left.
@@ -69,11 +81,23 @@ struct CharacterCell {
     int left = 0;
     int right = 0;
     bool rightToLeft = false;
-    char32_t shown = 0;  // Arabic letters in their joining forms
+    char32_t character = 0;
 };
 // Empty for a line all in left-to-right text, whose characters lie one after
 // another in logical order.
 std::vector<CharacterCell> bidiCells(gdi::FontFace& face, std::u32string_view line);
+// A line that needs shaping (Thai, Devanagari, Arabic, combining marks) is
+// laid out in clusters as DrawTextW shows it, and the caret stands only at
+// their edges: the leading edge of the cluster after it, its right edge for
+// a cluster running right to left. The layout is the field's own and stays
+// until the next line is laid out.
+const gdi::LineLayout& shapedLine(const EditState& s, std::u32string_view line);
+// Where Left and Right take the caret from a position: one cluster on, or
+// over the line break at the line's ends.
+size_t stopBefore(const EditState& s, size_t pos);
+size_t stopAfter(const EditState& s, size_t pos);
+// A position inside a cluster moved to the cluster's start, or its end.
+size_t snapToCluster(const EditState& s, size_t pos, bool toEnd);
 // The position in a line nearest to an x before scrolling.
 size_t positionInLine(const EditState& s, size_t line, int x);
 // The position nearest to a client point; points outside the text give the

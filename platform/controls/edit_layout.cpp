@@ -7,6 +7,7 @@
 #include "platform/controls/edit.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/shaping.h"
 #include "platform/gdi/text_order.h"
 
 namespace controls::edit {
@@ -89,16 +90,102 @@ size_t visibleLines(HWND hwnd, const EditState& s) {
 
 std::vector<CharacterCell> bidiCells(gdi::FontFace& face, std::u32string_view line) {
     if (!gdi::hasRightToLeft(line)) return {};
-    const std::u32string shown = gdi::joinArabic(line);
     const std::vector<bool> rightToLeft = gdi::rightToLeftCharacters(line);
     std::vector<CharacterCell> cells(line.size());
     int pen = 0;
     for (size_t i : gdi::visualOrder(line)) {
-        const int next = penAfter(face, pen, shown[i]);
-        cells[i] = {pen, next, rightToLeft[i], shown[i]};
+        const int next = penAfter(face, pen, line[i]);
+        cells[i] = {pen, next, rightToLeft[i], line[i]};
         pen = next;
     }
     return cells;
+}
+
+const gdi::LineLayout& shapedLine(const EditState& s, std::u32string_view line) {
+    ShapedLineMemo& memo = s.shaped;
+    if (memo.fontId != s.fontId || memo.text != line || memo.layout.clusters.empty())
+        memo = {s.fontId, std::u32string(line), gdi::layOutLine(faceOf(s), line, true)};
+    return memo.layout;
+}
+
+namespace {
+
+// The cluster that holds the character at `index` of a shaped line.
+const gdi::LineCluster& clusterAt(const gdi::LineLayout& layout, size_t index) {
+    const auto after = std::upper_bound(layout.clusters.begin(), layout.clusters.end(), index,
+                                        [](size_t i, const gdi::LineCluster& c) { return i < c.first; });
+    return *std::prev(after);
+}
+
+// Where the caret stands before the character at `index`, or after the last
+// one for the end of the line.
+int caretX(const gdi::LineLayout& layout, size_t index) {
+    if (layout.clusters.empty()) return 0;
+    if (index < layout.clusters.back().first + layout.clusters.back().length) {
+        const gdi::LineCluster& cluster = clusterAt(layout, index);
+        return cluster.rightToLeft ? cluster.right : cluster.left;
+    }
+    const gdi::LineCluster& last = layout.clusters.back();
+    return last.rightToLeft ? last.left : last.right;
+}
+
+// The stop nearest x on a shaped line: a cluster's start or the line's end.
+size_t positionInShapedLine(const gdi::LineLayout& layout, size_t length, int x) {
+    size_t best = length;
+    int bestDistance = std::abs(caretX(layout, length) - x);
+    for (const gdi::LineCluster& cluster : layout.clusters) {
+        const int distance = std::abs((cluster.rightToLeft ? cluster.right : cluster.left) - x);
+        if (distance < bestDistance) {
+            best = cluster.first;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+size_t stopBefore(const EditState& s, size_t pos) {
+    const size_t line = s.buffer.lineOf(pos), start = s.buffer.lineStart(line);
+    std::u32string scratch;
+    const std::u32string_view text = s.buffer.lineText(line, scratch);
+    if (pos == start || pos > start + text.size() || !gdi::needsShaping(text))
+        return previousPosition(s.buffer, pos);
+    return start + clusterAt(shapedLine(s, text), pos - start - 1).first;
+}
+
+size_t stopAfter(const EditState& s, size_t pos) {
+    const size_t line = s.buffer.lineOf(pos), start = s.buffer.lineStart(line);
+    std::u32string scratch;
+    const std::u32string_view text = s.buffer.lineText(line, scratch);
+    if (pos >= start + text.size() || !gdi::needsShaping(text)) return nextPosition(s.buffer, pos);
+    const gdi::LineLayout& layout = shapedLine(s, text);
+    const gdi::LineCluster& cluster = clusterAt(layout, pos - start);
+    return start + cluster.first + cluster.length;
+}
+
+size_t snapToCluster(const EditState& s, size_t pos, bool toEnd) {
+    const size_t line = s.buffer.lineOf(pos), start = s.buffer.lineStart(line);
+    std::u32string scratch;
+    const std::u32string_view text = s.buffer.lineText(line, scratch);
+    if (pos <= start || pos >= start + text.size() || !gdi::needsShaping(text)) return pos;
+    const gdi::LineLayout& layout = shapedLine(s, text);
+    const gdi::LineCluster& cluster = clusterAt(layout, pos - start);
+    if (cluster.first == pos - start) return pos;
+    return start + cluster.first + (toEnd ? cluster.length : 0);
+}
+
+// The question whether the line needs shaping is asked only from its first
+// character beyond Latin on, once, so that measuring a Western line costs
+// what it always cost: the buffer measures every line of a new text.
+int measureLine(const EditState& s, std::u32string_view line) {
+    gdi::FontFace& face = faceOf(s);
+    int x = 0;
+    size_t i = 0;
+    for (; i < line.size() && line[i] < gdi::kFirstCombiningMark; ++i) x = penAfter(face, x, line[i]);
+    if (i < line.size() && gdi::needsShaping(line.substr(i))) return shapedLine(s, line).width;
+    for (; i < line.size(); ++i) x = penAfter(face, x, line[i]);
+    return x;
 }
 
 int xOfPosition(const EditState& s, size_t pos) {
@@ -106,6 +193,7 @@ int xOfPosition(const EditState& s, size_t pos) {
     std::u32string scratch;
     const std::u32string_view text = s.buffer.lineText(line, scratch);
     const size_t index = std::min(pos - s.buffer.lineStart(line), text.size());
+    if (gdi::needsShaping(text)) return caretX(shapedLine(s, text), index);
     const std::vector<CharacterCell> cells = bidiCells(faceOf(s), text);
     if (cells.empty()) return measureText(faceOf(s), text.substr(0, index));
     if (index < cells.size()) return cells[index].rightToLeft ? cells[index].right : cells[index].left;
@@ -139,6 +227,8 @@ size_t positionInLine(const EditState& s, size_t line, int x) {
     std::u32string scratch;
     const std::u32string_view text = s.buffer.lineText(line, scratch);
     gdi::FontFace& face = faceOf(s);
+    if (gdi::needsShaping(text))
+        return s.buffer.lineStart(line) + positionInShapedLine(shapedLine(s, text), text.size(), x);
     const std::vector<CharacterCell> cells = bidiCells(face, text);
     if (!cells.empty()) return s.buffer.lineStart(line) + positionInBidiLine(cells, x);
     int pen = 0;

@@ -1,11 +1,14 @@
 // Drawing of the edit control: the visible lines with the selection, and
 // the standard scroll bars in the non-client area.
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/edit.h"
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/shaping.h"
 
 namespace controls::edit {
 namespace {
@@ -90,9 +93,56 @@ void drawBidiLine(HDC dc, const std::vector<CharacterCell>& cells, const LineSpa
                   int clipLeft, int clipRight, const Palette& palette) {
     for (size_t i = 0; i < cells.size(); ++i) {
         const CharacterCell& cell = cells[i];
-        if (x + cell.right <= clipLeft || x + cell.left >= clipRight || cell.shown == U'\t') continue;
-        drawRun(dc, x + cell.left, y, std::u32string_view(&cell.shown, 1),
+        if (x + cell.right <= clipLeft || x + cell.left >= clipRight || cell.character == U'\t') continue;
+        drawRun(dc, x + cell.left, y, std::u32string_view(&cell.character, 1),
                 i >= span.selectionFrom && i < span.selectionTo, palette);
+    }
+}
+
+// The parts of a shaped line that the selection covers, from left to right,
+// each the span of the whole clusters it touches: a selection edge never
+// cuts a cluster.
+std::vector<std::pair<int, int>> selectedSpans(const gdi::LineLayout& layout, const LineSpan& span) {
+    std::vector<std::pair<int, int>> spans;
+    for (const gdi::LineCluster& cluster : layout.clusters)
+        if (cluster.first < span.selectionTo && cluster.first + cluster.length > span.selectionFrom)
+            spans.emplace_back(cluster.left, cluster.right);
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> joined;
+    for (const auto& [left, right] : spans) {
+        if (!joined.empty() && left <= joined.back().second)
+            joined.back().second = std::max(joined.back().second, right);
+        else
+            joined.emplace_back(left, right);
+    }
+    return joined;
+}
+
+void drawWholeLine(HDC dc, const std::wstring& text, int x, int y, int width, int height) {
+    RECT rect{x, y, x + width, y + height};
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rect,
+              DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP);
+}
+
+// A line that needs shaping is drawn whole, as DrawTextW draws it, since its
+// glyphs depend on their neighbours; the selected clusters are then filled
+// and the line drawn again inside them in the highlight's colours.
+void drawShapedLine(HDC dc, const EditState& s, std::u32string_view text, const LineSpan& span, int x, int y,
+                    const Palette& palette) {
+    const gdi::LineLayout& layout = shapedLine(s, text);
+    const std::wstring wide = codepage::toWide(text);
+    const int height = lineHeight(s);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(palette.text));
+    drawWholeLine(dc, wide, x, y, layout.width, height);
+    for (const auto& [left, right] : selectedSpans(layout, span)) {
+        SaveDC(dc);
+        IntersectClipRect(dc, x + left, y, x + right, y + height);
+        RECT highlight{x + left, y, x + right, y + height};
+        FillRect(dc, &highlight, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        drawWholeLine(dc, wide, x, y, layout.width, height);
+        RestoreDC(dc, -1);
     }
 }
 
@@ -124,6 +174,10 @@ void paintClient(HWND hwnd, const EditState& s) {
             span.selectionTo = std::clamp(selectionEnd(s), start, start + text.size()) - start;
         }
         const int left = std::max(r.left, ps.rcPaint.left), right = std::min(r.right, ps.rcPaint.right);
+        if (gdi::needsShaping(text)) {
+            drawShapedLine(dc, s, text, span, r.left - s.scrollX, y, palette);
+            continue;
+        }
         const std::vector<CharacterCell> cells = bidiCells(faceOf(s), text);
         if (cells.empty())
             drawLine(dc, s, text, span, r.left - s.scrollX, y, left, right, palette);

@@ -5,6 +5,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,14 +14,10 @@
 
 #include "platform/gdi/fallback_fonts.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/text_order.h"
 
 namespace gdi {
 namespace {
-
-// The first code point of the combining diacritical marks: everything below
-// is drawn one glyph per character, which keeps the check cheap for the
-// program's own Western text.
-constexpr char32_t kFirstCombiningMark = 0x0300;
 
 bool isMark(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0;
@@ -54,6 +51,36 @@ bool scriptNeedsShaping(char32_t c) {
             return false;
     }
 }
+
+bool characterNeedsShaping(char32_t c) {
+    return isMark(c) || scriptNeedsShaping(c);
+}
+
+// The answer for each character of the Basic Multilingual Plane, looked up
+// from ICU a block of 256 at a time when a character of the block first
+// comes: a text in Cyrillic or CJK is then tested a table bit a character,
+// as the edit field measures every line it is given.
+class ShapingTable {
+public:
+    bool needsShaping(char32_t c) {
+        if (c >= kPlaneSize) return characterNeedsShaping(c);
+        const size_t block = c / kBlockSize;
+        if (!m_known[block]) learn(block);
+        return m_answers[c];
+    }
+
+private:
+    static constexpr size_t kPlaneSize = 0x10000, kBlockSize = 256;
+
+    void learn(size_t block) {
+        for (size_t c = block * kBlockSize; c < (block + 1) * kBlockSize; ++c)
+            m_answers[c] = characterNeedsShaping(static_cast<char32_t>(c));
+        m_known[block] = true;
+    }
+
+    std::bitset<kPlaneSize> m_answers;
+    std::bitset<kPlaneSize / kBlockSize> m_known;
+};
 
 // Marks and invisible joiners belong with the character before them: they
 // come from its face when that face has them, so the shaper sees them
@@ -298,8 +325,9 @@ ShapedText shapeRuns(FontFace& face, std::u32string_view text, bool rightToLeft)
 }  // namespace
 
 bool needsShaping(std::u32string_view text) {
-    for (char32_t c : text)
-        if (c >= kFirstCombiningMark && (isMark(c) || scriptNeedsShaping(c))) return true;
+    thread_local ShapingTable table;
+    for (char32_t c : text.substr(skipBelow(text, kFirstCombiningMark)))
+        if (c >= kFirstCombiningMark && table.needsShaping(c)) return true;
     return false;
 }
 

@@ -16,6 +16,11 @@ namespace gdi {
 class FontFace;
 struct Glyph;
 
+// The first code point of the combining diacritical marks: everything below
+// is drawn one glyph per character, which keeps the check cheap for the
+// program's own Western text.
+constexpr char32_t kFirstCombiningMark = 0x0300;
+
 // Whether the text holds a character of a script whose letters change with
 // their neighbours (Arabic, Thai, the Indic scripts, ...) or a combining mark.
 bool needsShaping(std::u32string_view text);
@@ -49,5 +54,26 @@ struct ShapedText {
 // it lacks, the faces that draw them. Text that needs no shaping gets one
 // cluster per character with the character's own glyph and advance.
 ShapedText shape(FontFace& face, std::u32string_view text, bool rightToLeft);
+
+// A cluster of a line where the line shows it, in pixels from its left edge.
+struct LineCluster {
+    size_t first;  // its characters in the line, in logical order
+    size_t length;
+    int left;
+    int right;
+    bool rightToLeft;
+};
+
+// A line laid out as DrawTextW shows it on one line without prefixes: cut
+// into pieces by bidi level and spaces, each shaped, placed from left to
+// right in visual order. Its clusters are in logical order and cover every
+// character of the line, each belonging to exactly one of them; characters
+// the shaper drops go with the cluster before them in their piece.
+struct LineLayout {
+    std::vector<LineCluster> clusters;
+    int width = 0;
+};
+
+LineLayout layOutLine(FontFace& face, std::u32string_view line, bool expandTabs);
 
 }  // namespace gdi

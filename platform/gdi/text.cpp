@@ -5,6 +5,7 @@
 // and each line is drawn like TextOutW draws, in the font, colours and
 // background mode of the device context.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -154,6 +155,45 @@ private:
     int m_tabWidth;
 };
 
+// The clusters of one piece of a line, its left edge at `left`. They are
+// made to cover the piece without gaps: a character the shaper dropped at
+// the start of the piece joins the first cluster, and one elsewhere the
+// cluster before it. Returns the piece's right edge.
+int addPieceClusters(LineLayout& layout, const Ruler& ruler, std::u32string_view text, const Piece& piece,
+                     int left) {
+    const size_t firstOfPiece = layout.clusters.size();
+    int right = left;
+    if (isBreakSpace(text[piece.begin])) {
+        right = ruler.step(left, text[piece.begin]);
+    } else {
+        const ShapedText shaped =
+            shape(ruler.face(), text.substr(piece.begin, piece.end - piece.begin), piece.rightToLeft);
+        int x = left;
+        for (const ShapedCluster& cluster : shaped.clusters) {
+            layout.clusters.push_back(
+                {piece.begin + cluster.first, cluster.length, x, x + cluster.advance, piece.rightToLeft});
+            x += cluster.advance;
+        }
+        right = left + shaped.width;
+    }
+    if (layout.clusters.size() == firstOfPiece) {
+        layout.clusters.push_back({piece.begin, piece.end - piece.begin, left, right, piece.rightToLeft});
+        return right;
+    }
+    const auto begin = layout.clusters.begin() + static_cast<std::ptrdiff_t>(firstOfPiece);
+    const auto logically = [](const LineCluster& a, const LineCluster& b) { return a.first < b.first; };
+    // The shaper hands a right-to-left piece's clusters over from its end.
+    if (piece.rightToLeft) std::reverse(begin, layout.clusters.end());
+    if (!std::is_sorted(begin, layout.clusters.end(), logically))
+        std::sort(begin, layout.clusters.end(), logically);
+    begin->first = piece.begin;
+    for (auto cluster = begin; cluster != layout.clusters.end(); ++cluster) {
+        const auto next = cluster + 1;
+        cluster->length = (next == layout.clusters.end() ? piece.end : next->first) - cluster->first;
+    }
+    return right;
+}
+
 // Where the glyphs of one word go on the screen, given their advances in the
 // face at the screen's scale and the word's mapped logical edges: pens[i] is
 // where glyph i starts, pens[n] is the right edge. Each glyph keeps its own
@@ -234,6 +274,32 @@ struct LineInk {
     int bitmapBaseline = 0;
     int underlineTop = 0;
 };
+
+// The pieces are placed in visual order and their clusters then put in
+// logical order piece by piece: each piece's are in order already.
+LineLayout layOutLineWith(const Ruler& ruler, std::u32string_view text) {
+    LineLayout shown;
+    std::vector<std::pair<size_t, size_t>> blocks;  // a piece's first character and its first cluster
+    shown.clusters.reserve(text.size());
+    int pen = 0;
+    for (const Piece& piece : inVisualOrder(piecesOf(text, bidiLevels(text)), text)) {
+        blocks.emplace_back(piece.begin, shown.clusters.size());
+        pen = addPieceClusters(shown, ruler, text, piece, pen);
+    }
+    blocks.emplace_back(text.size(), shown.clusters.size());
+    LineLayout layout;
+    layout.width = pen;
+    layout.clusters.reserve(shown.clusters.size());
+    std::vector<size_t> order(blocks.size() - 1);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return blocks[a].first < blocks[b].first; });
+    for (size_t i : order)
+        layout.clusters.insert(layout.clusters.end(),
+                               shown.clusters.begin() + static_cast<std::ptrdiff_t>(blocks[i].second),
+                               shown.clusters.begin() + static_cast<std::ptrdiff_t>(blocks[i + 1].second));
+    return layout;
+}
 
 // Draws a line that needs shaping, piece by piece from left to right in the
 // order the line shows them. Each piece is shaped in the logical face for its
@@ -497,6 +563,14 @@ BOOL textExtent(HDC handle, std::u32string_view text, SIZE* size) {
 }
 
 }  // namespace
+}  // namespace gdi
+
+namespace gdi {
+
+LineLayout layOutLine(FontFace& face, std::u32string_view line, bool expandTabs) {
+    return layOutLineWith(Ruler(face, expandTabs), line);
+}
+
 }  // namespace gdi
 
 BOOL TextOutW(HDC handle, int x, int y, LPCWSTR text, int length) {

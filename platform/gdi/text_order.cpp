@@ -5,11 +5,14 @@
 #include <unicode/ushape.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 
 namespace gdi {
 namespace {
+
+constexpr char32_t kFirstRightToLeft = 0x0590;
 
 struct BidiCloser {
     void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
@@ -55,8 +58,20 @@ bool isArabic(char32_t c) {
 
 }  // namespace
 
+size_t skipBelow(std::u32string_view text, char32_t limit) {
+    constexpr size_t kBlock = 16;
+    size_t start = 0;
+    for (; start + kBlock <= text.size(); start += kBlock) {
+        char32_t highest = 0;
+        for (size_t i = 0; i < kBlock; ++i) highest = std::max(highest, text[start + i]);
+        if (highest >= limit) break;
+    }
+    return start;
+}
+
 bool hasRightToLeft(std::u32string_view text) {
-    for (char32_t c : text) {
+    // No character before the Hebrew block runs right to left or turns a run.
+    for (char32_t c : text.substr(skipBelow(text, kFirstRightToLeft))) {
         switch (u_charDirection(static_cast<UChar32>(c))) {
             case U_RIGHT_TO_LEFT:
             case U_RIGHT_TO_LEFT_ARABIC:

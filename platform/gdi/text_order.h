@@ -4,12 +4,21 @@
 // only; the text and every position in it stay in logical order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gdi {
+
+// Where the first character at or beyond `limit` stands, or the text's
+// length. Every character is below the first one that needs a look-up in
+// most texts the program shows, so the text is passed over in blocks of
+// fixed length, whose test the compiler turns into a few vector
+// instructions, and the answer is only near the first such character.
+// Used to skip, not to find: it may stop up to a block early.
+size_t skipBelow(std::u32string_view text, char32_t limit);
 
 // Whether the text holds a character written right to left, or a mark or
 // embedding that may turn a run around.
