@@ -30,13 +30,23 @@ const gdi::Glyph& missingGlyphBox() {
 struct ScriptSample {
     const char* script;
     const char* utf8;
+    // The letters it measures as, where they join into other forms.
+    const char32_t* joined = nullptr;
 };
 
 const std::vector<ScriptSample> kSamples = {
-    {"Polish", "październik"}, {"Czech", "říjen"},      {"Turkish", "Aralık"},
-    {"Greek", "Δεκέμβριος"},   {"Cyrillic", "Декабрь"}, {"Japanese", "十二月 きょう"},
-    {"Chinese", "十二月"},     {"Korean", "12월"},      {"Arabic", "ديسمبر"},
-    {"Hebrew", "דצמבר"},       {"Thai", "ธันวาคม"},      {"Persian", "دسامبر"},
+    {"Polish", "październik"},
+    {"Czech", "říjen"},
+    {"Turkish", "Aralık"},
+    {"Greek", "Δεκέμβριος"},
+    {"Cyrillic", "Декабрь"},
+    {"Japanese", "十二月 きょう"},
+    {"Chinese", "十二月"},
+    {"Korean", "12월"},
+    {"Arabic", "ديسمبر", U"\uFEA9\uFEF3\uFEB4\uFEE4\uFE92\uFEAE"},
+    {"Hebrew", "דצמבר"},
+    {"Thai", "ธันวาคม"},
+    {"Persian", "دسامبر", U"\uFEA9\uFEB3\uFE8E\uFEE3\uFE92\uFEAE"},
     {"Devanagari", "दिसंबर"},
 };
 
@@ -60,7 +70,8 @@ TEST(UnicodeText, EveryScriptIsDrawnWithInkAndNoMissingGlyphBoxes) {
         EXPECT_GT(canvas.count(kBlack), 10) << sample.script;
         SIZE size{};
         ASSERT_TRUE(GetTextExtentPoint32W(canvas.dc(), w.c_str(), static_cast<int>(w.size()), &size));
-        EXPECT_EQ(size.cx, face.textWidth(gdi::joinArabic(text))) << sample.script;
+        EXPECT_EQ(size.cx, face.textWidth(sample.joined ? std::u32string(sample.joined) : text))
+            << sample.script;
         EXPECT_GT(size.cx, 0) << sample.script;
     }
 }

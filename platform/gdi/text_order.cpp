@@ -2,7 +2,6 @@
 
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
-#include <unicode/ushape.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -52,10 +51,6 @@ BidiHandle analyse(const Utf16& text, UErrorCode& status) {
     return bidi;
 }
 
-bool isArabic(char32_t c) {
-    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF);
-}
-
 }  // namespace
 
 size_t skipBelow(std::u32string_view text, char32_t limit) {
@@ -84,31 +79,6 @@ bool hasRightToLeft(std::u32string_view text) {
         }
     }
     return false;
-}
-
-std::u32string joinArabic(std::u32string_view text) {
-    std::u32string out(text);
-    bool arabic = false;
-    for (char32_t c : text) arabic = arabic || isArabic(c);
-    if (!arabic) return out;
-    // Shaping keeps to the basic plane; text beyond it keeps its places, as
-    // its surrogate pairs are no Arabic letters.
-    const Utf16 source = toUtf16(text);
-    std::u16string shaped(source.units.size(), u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_shapeArabic(
-        source.units.data(), static_cast<int32_t>(source.units.size()), shaped.data(),
-        static_cast<int32_t>(shaped.size()),
-        U_SHAPE_LETTERS_SHAPE | U_SHAPE_LENGTH_FIXED_SPACES_NEAR | U_SHAPE_TEXT_DIRECTION_LOGICAL, &status);
-    if (U_FAILURE(status) || length != static_cast<int32_t>(shaped.size())) return out;
-    for (size_t unit = 0; unit < shaped.size(); ++unit) {
-        if (U16_IS_SURROGATE(source.units[unit])) continue;
-        const size_t at = source.owner[unit];
-        // The space left where a lam and an alef became one ligature takes
-        // no room.
-        out[at] = shaped[unit] == u' ' && text[at] != U' ' ? U'\u200B' : static_cast<char32_t>(shaped[unit]);
-    }
-    return out;
 }
 
 std::vector<size_t> visualOrder(std::u32string_view line) {

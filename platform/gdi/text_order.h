@@ -1,7 +1,7 @@
-// How a line of code points is shown: Arabic letters in the forms their
-// neighbours join them with, and right-to-left runs in visual order by the
-// Unicode bidirectional algorithm (ICU's ubidi). Both work on what is drawn
-// only; the text and every position in it stay in logical order.
+// How a line of code points is shown: right-to-left runs in visual order by
+// the Unicode bidirectional algorithm (ICU's ubidi). It works on what is
+// drawn only; the text and every position in it stay in logical order.
+// Letters that join their neighbours are the shaper's business (shaping.h).
 #pragma once
 
 #include <cstddef>
@@ -23,12 +23,6 @@ size_t skipBelow(std::u32string_view text, char32_t limit);
 // Whether the text holds a character written right to left, or a mark or
 // embedding that may turn a run around.
 bool hasRightToLeft(std::u32string_view text);
-
-// The text with each Arabic letter replaced by its initial, medial, final or
-// isolated presentation form, and lam and alef joined into their ligature
-// (the place of one of them then holds a zero-width space, so positions
-// stay). Text without Arabic comes back unchanged.
-std::u32string joinArabic(std::u32string_view text);
 
 // For each place on the line from left to right, the index of the character
 // shown there, for a paragraph whose direction its first strong character
