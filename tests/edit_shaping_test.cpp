@@ -224,6 +224,29 @@ TEST_F(EditShaping, TheHighlightCoversWholeClusters) {
 
 // Hostile text: the field stays usable and its text whole, whatever the
 // shaper makes of it.
+// A single-line field without ES_AUTOHSCROLL takes as much pasted text as
+// fits by its shaped width: joined Arabic letters are narrower than the same
+// letters alone, so adding up their widths one by one would take too few.
+TEST_F(EditShaping, AFieldWithoutAutoScrollTakesWhatFitsByItsShapedWidth) {
+    const HWND edit = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE, kLeft, kTop, 100, kHeight,
+                                      m_frame, nullptr, nullptr, nullptr);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_VAR_FONT)), TRUE);
+    RECT client{};
+    GetClientRect(edit, &client);
+    const int room = client.right - 2 * kMargin;
+    std::u32string pasted;
+    for (int i = 0; i < 12; ++i) pasted += U"\u0645\u0631\u062D\u0628\u0627 ";
+    SetFocus(edit);
+    m_display.writeClipboard(utf8(pasted));
+    key('V', display::ModCtrl);
+    const std::u32string kept = textOf(edit);
+    ASSERT_FALSE(kept.empty());
+    ASSERT_LT(kept.size(), pasted.size());
+    EXPECT_EQ(kept, pasted.substr(0, kept.size()));
+    EXPECT_LE(extentOf(edit, kept), room);
+    EXPECT_GT(extentOf(edit, pasted.substr(0, kept.size() + 1)), room) << "one more character would have fit";
+}
+
 TEST_F(EditShaping, HostileTextGivesASoundResult) {
     struct HostileCase {
         const char* what;

@@ -28,6 +28,7 @@
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/shaping.h"
 #include "platform/user/popup.h"
 
 namespace controls::edit {
@@ -111,18 +112,36 @@ void showChange(HWND hwnd, EditState& s, const Change& change) {
 }
 
 // A single-line field without ES_AUTOHSCROLL takes only what fits in it
-// beside the text that stays.
+// beside the text that stays. A Western line grows by each character's
+// advance; a line that is shaped is measured whole, as its letters change
+// their width with their neighbours, and the most that fits is found by
+// halving.
 FitWidth widthFit(HWND hwnd, const EditState& s) {
     return [hwnd, &s](std::u32string_view text) {
-        gdi::FontFace& face = faceOf(s);
         const size_t start = selectionStart(s), end = selectionEnd(s);
+        const std::u32string before = s.buffer.substr(0, start),
+                             after = s.buffer.substr(end, s.buffer.size() - end);
         const RECT r = textRect(hwnd, s);
-        const int kept =
-            measureLine(s, s.buffer.substr(0, start) + s.buffer.substr(end, s.buffer.size() - end));
-        int room = r.right - r.left - kept;
-        size_t fits = 0;
-        while (fits < text.size() && (room -= penAfter(face, 0, text[fits])) >= 0) ++fits;
-        return fits;
+        const int room = r.right - r.left;
+        if (!gdi::needsShaping(before) && !gdi::needsShaping(after) && !gdi::needsShaping(text)) {
+            gdi::FontFace& face = faceOf(s);
+            int left = room - measureLine(s, before + after);
+            size_t fits = 0;
+            while (fits < text.size() && (left -= penAfter(face, 0, text[fits])) >= 0) ++fits;
+            return fits;
+        }
+        const auto fitsWith = [&](size_t count) {
+            return measureLine(s, before + std::u32string(text.substr(0, count)) + after) <= room;
+        };
+        size_t low = 0, high = text.size();
+        while (low < high) {
+            const size_t middle = low + (high - low + 1) / 2;
+            if (fitsWith(middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return low;
     };
 }
 
