@@ -152,8 +152,9 @@ TEST(DateLocales, TheGallerysCalendarHoldsEveryNameInItsColumnsAndTitle) {
     for (const auto& c : kLocales) {
         const dates::DateLocale locale = dates::loadDateLocale(c.locale);
         SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        // Each name leaves four pixels of its column free, so neighbours never touch.
         for (const auto& name : controls::weekdayNamesFitting(dc, locale, columnWidth))
-            EXPECT_LE(widthOf(dc, name), columnWidth) << c.locale << " " << utf8(name);
+            EXPECT_LE(widthOf(dc, name) + 4, columnWidth) << c.locale << " " << utf8(name);
         EXPECT_LE(widthOf(dc, dates::todayLine(Date{2026, 12, 28}, locale)), layout.todayLine.right - 20)
             << c.locale;
         SelectObject(dc, GetStockObject(SYSTEM_FONT));

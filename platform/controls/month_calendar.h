@@ -77,8 +77,9 @@ void paintCalendar(HWND hwnd, const CalendarState& state, HDC dc);
 RECT calendarMinimumRect(HWND hwnd, const CalendarState& state);
 
 // The weekday names over columns of that width in the font selected into
-// the device context: the short ones where every one fits, else the
-// narrowest ones the locale has, so a column never shows part of a name.
+// the device context: the short ones where every one fits with a little
+// room to spare, else the narrowest ones the locale has, so a column never
+// shows part of a name and names never run into each other.
 const std::array<std::u32string, 7>& weekdayNamesFitting(HDC dc, const dates::DateLocale& locale,
                                                          int columnWidth);
 

@@ -17,6 +17,9 @@ using dates::Date;
 
 // Space between the widest name or number of a column and the next column.
 constexpr int kColumnSpacing = 10;
+// The least space a weekday name leaves in its column, so that names never
+// run into each other.
+constexpr int kNameGap = 4;
 
 look::DayState dayState(const CalendarState& s, const Date& date) {
     look::DayState state = look::DayState::None;
@@ -87,7 +90,7 @@ void paintCalendar(HWND hwnd, const CalendarState& s, HDC dc) {
 const std::array<std::u32string, 7>& weekdayNamesFitting(HDC dc, const dates::DateLocale& locale,
                                                          int columnWidth) {
     for (const std::u32string& name : locale.weekdayNames)
-        if (textWidth(dc, name) > columnWidth) return locale.narrowWeekdayNames;
+        if (textWidth(dc, name) > columnWidth - kNameGap) return locale.narrowWeekdayNames;
     return locale.weekdayNames;
 }
 
