@@ -27,13 +27,15 @@ struct WinEvent {
     HWND hwnd;
 };
 
-class Bridge {
+class Bridge : public user::AssistiveAgent {
 public:
     explicit Bridge(display::Display& display);
-    ~Bridge();
+    ~Bridge() override;
 
-    void betweenMessages();
+    void betweenMessages() override;
+    bool offerKey(const display::Event& key, uint64_t ticket) override;
     void queueEvent(DWORD event, HWND hwnd);
+    void leave();
 
     // Requests (requests.cpp).
     void answer(DBusMessage* message);
@@ -46,7 +48,6 @@ private:
     void askAddress();
     void join(const std::string& address);
     void embed();
-    void leave();
     void updateWatches();
 
     // Events (events.cpp).
@@ -93,6 +94,7 @@ private:
     std::deque<WinEvent> m_events;
     std::map<std::pair<HWND, int>, Snapshot> m_snapshots;
     std::vector<ObjectRef> m_applicationChildren;  // as last told
+    HWINEVENTHOOK m_hook = nullptr;
 };
 
 }  // namespace accessibility

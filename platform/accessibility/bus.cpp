@@ -83,6 +83,10 @@ bool Bus::serve(int limit) {
     return dbus_connection_get_dispatch_status(m_connection) == DBUS_DISPATCH_DATA_REMAINS;
 }
 
+void Bus::flush() {
+    dbus_connection_read_write(m_connection, 0);
+}
+
 display::Display::Watch Bus::watch() const {
     int descriptor = -1;
     dbus_connection_get_unix_fd(m_connection, &descriptor);

@@ -47,6 +47,8 @@ public:
     // Reads and writes what the socket allows at once and hands at most
     // limit messages on; says whether more are waiting.
     bool serve(int limit);
+    // Writes what is queued, as far as the socket takes it now.
+    void flush();
     display::Display::Watch watch() const;
 
 private:
