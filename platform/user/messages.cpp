@@ -154,6 +154,9 @@ void setModifierKeys(unsigned modifiers) {
 void key(const display::Event& e, bool up) {
     auto& m = wm();
     setModifierKeys(e.modifiers);
+    // A key without a virtual-key code is there for assistive technology;
+    // the window hears only the text it types.
+    if (e.vk == 0) return;
     if (e.vk < 256) m.m_keysDown[e.vk] = !up;
     const bool system = (e.modifiers & display::ModAlt) || e.vk == VK_F10;
     UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
