@@ -75,6 +75,8 @@ private:
     bool answerText(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
     bool answerEditableText(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
     bool answerSelection(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
+    // Refuses a request whose offset or index is out of range.
+    bool invalid(const char* why);
     std::vector<std::string> interfacesOf(ObjectRef object);
     std::string busName() const;
     void appendObject(DBusMessageIter& iter, ObjectRef object);
@@ -95,6 +97,7 @@ private:
     std::map<std::pair<HWND, int>, Snapshot> m_snapshots;
     std::vector<ObjectRef> m_applicationChildren;  // as last told
     HWINEVENTHOOK m_hook = nullptr;
+    const char* m_invalid = nullptr;  // why the request being answered is refused
 };
 
 }  // namespace accessibility

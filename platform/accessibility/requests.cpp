@@ -193,6 +193,7 @@ void Bridge::answer(DBusMessage* message) {
     }
     Message reply(dbus_message_new_method_return(message));
     bool answered = false;
+    m_invalid = nullptr;
     if (interface == DBUS_INTERFACE_PROPERTIES) {
         std::string wanted, property;
         DBusMessageIter iter;
@@ -255,7 +256,10 @@ void Bridge::answer(DBusMessage* message) {
         if (interface == kSelection) answered = answerSelection(message, *object, method, reply.get());
     }
     if (!answered) {
-        error("org.freedesktop.DBus.Error.UnknownMethod", "not answered here");
+        if (m_invalid)
+            error("org.freedesktop.DBus.Error.InvalidArgs", m_invalid);
+        else
+            error("org.freedesktop.DBus.Error.UnknownMethod", "not answered here");
         return;
     }
     m_accessibilityBus->send(std::move(reply));
@@ -474,6 +478,11 @@ bool Bridge::answerAction(DBusMessage* call, ObjectRef object, std::string_view 
     return true;
 }
 
+bool Bridge::invalid(const char* why) {
+    m_invalid = why;
+    return false;
+}
+
 bool Bridge::answerText(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply) {
     if (object.item >= 0) return false;
     const auto& description = m_tree.describe(object.hwnd);
@@ -483,6 +492,11 @@ bool Bridge::answerText(DBusMessage* call, ObjectRef object, std::string_view me
     DBusMessageIter iter;
     dbus_message_iter_init_append(reply, &iter);
     const auto clamp = [&](int offset) { return std::clamp(offset < 0 ? count : offset, 0, count); };
+    const auto validOffset = [&](int offset) { return offset >= 0 && offset <= count; };
+    const std::pair<int, int> selection{
+        std::min(description.text->selectionStart, description.text->selectionEnd),
+        std::max(description.text->selectionStart, description.text->selectionEnd)};
+    const bool hasSelection = selection.first != selection.second;
     if (method == "GetText") {
         int32_t start = 0, end = 0;
         if (!readInt(call, 0, start) || !readInt(call, 1, end)) return false;
@@ -495,24 +509,106 @@ bool Bridge::answerText(DBusMessage* call, ObjectRef object, std::string_view me
         m_tree.forget();
         appendBool(iter, done);
     } else if (method == "GetNSelections") {
-        appendInt(iter, description.text->selectionStart != description.text->selectionEnd ? 1 : 0);
+        appendInt(iter, hasSelection ? 1 : 0);
     } else if (method == "GetSelection") {
-        DBusMessageIter pair;
-        dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &pair);
-        appendInt(pair, description.text->selectionStart);
-        appendInt(pair, description.text->selectionEnd);
-        dbus_message_iter_close_container(&iter, &pair);
-    } else if (method == "GetStringAtOffset" || method == "GetTextAtOffset") {
+        // The one selection there can be; index 0 without one is empty.
+        int32_t index = 0;
+        if (!readInt(call, 0, index)) return false;
+        if (index != 0) return invalid("no such selection");
+        appendInt(iter, hasSelection ? selection.first : 0);
+        appendInt(iter, hasSelection ? selection.second : 0);
+    } else if (method == "SetSelection" || method == "AddSelection") {
+        int32_t index = 0, start = 0, end = 0;
+        const int first = method == "SetSelection" ? 1 : 0;
+        if (!readInt(call, first, start) || !readInt(call, first + 1, end)) return false;
+        if (method == "SetSelection" && (!readInt(call, 0, index) || index != 0))
+            return invalid("no such selection");
+        if (!validOffset(start) || !validOffset(end)) return invalid("offset out of range");
+        const bool done = description.setSelection && description.setSelection(start, end);
+        m_tree.forget();
+        appendBool(iter, done);
+    } else if (method == "RemoveSelection") {
+        int32_t index = 0;
+        if (!readInt(call, 0, index)) return false;
+        if (index != 0) return invalid("no such selection");
+        const bool done = description.setSelection && hasSelection &&
+                          description.setSelection(description.text->caret, description.text->caret);
+        m_tree.forget();
+        appendBool(iter, done);
+    } else if (method == "GetAttributes" || method == "GetAttributeRun") {
+        // The text has one look throughout: one run with no attributes of
+        // its own.
+        int32_t offset = 0;
+        if (!readInt(call, 0, offset)) return false;
+        if (!validOffset(offset)) return invalid("offset out of range");
+        DBusMessageIter attributes;
+        dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{ss}", &attributes);
+        dbus_message_iter_close_container(&iter, &attributes);
+        appendInt(iter, 0);
+        appendInt(iter, count);
+    } else if (method == "GetAttributeValue") {
+        int32_t offset = 0;
+        if (!readInt(call, 0, offset)) return false;
+        if (!validOffset(offset)) return invalid("offset out of range");
+        appendString(iter, "");
+    } else if (method == "GetDefaultAttributes" || method == "GetDefaultAttributeSet") {
+        DBusMessageIter attributes;
+        dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "{ss}", &attributes);
+        dbus_message_iter_close_container(&iter, &attributes);
+    } else if (method == "GetCharacterExtents" || method == "GetRangeExtents") {
+        int32_t start = 0, end = 0, type = 0;
+        const bool range = method == "GetRangeExtents";
+        if (!readInt(call, 0, start) || (range && !readInt(call, 1, end)) ||
+            !readInt(call, range ? 2 : 1, type))
+            return false;
+        if (!range) end = start + 1;
+        if (start < 0 || start > count || end < start || end > count) return invalid("offset out of range");
+        RECT box{};
+        if (description.text->characterBox && start < count) {
+            box = description.text->characterBox(start);
+            for (int i = start + 1; i < end; ++i) {
+                const RECT next = description.text->characterBox(i);
+                UnionRect(&box, &box, &next);
+            }
+        }
+        const Extents extents = m_tree.clientBox(object.hwnd, box, static_cast<CoordinateType>(type));
+        appendInt(iter, extents.x);
+        appendInt(iter, extents.y);
+        appendInt(iter, extents.width);
+        appendInt(iter, extents.height);
+    } else if (method == "GetOffsetAtPoint") {
+        int32_t x = 0, y = 0, type = 0;
+        if (!readInt(call, 0, x) || !readInt(call, 1, y) || !readInt(call, 2, type)) return false;
+        const POINT client = m_tree.clientPoint(object.hwnd, x, y, static_cast<CoordinateType>(type));
+        RECT inside{};
+        GetClientRect(object.hwnd, &inside);
+        const bool within = PtInRect(&inside, client) != FALSE;
+        appendInt(iter, within && description.text->offsetAt ? description.text->offsetAt(client) : -1);
+    } else if (method == "GetBoundedRanges") {
+        DBusMessageIter ranges;
+        dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(iisv)", &ranges);
+        dbus_message_iter_close_container(&iter, &ranges);
+    } else if (method == "ScrollSubstringTo" || method == "ScrollSubstringToPoint") {
+        appendBool(iter, false);
+    } else if (method == "GetStringAtOffset" || method == "GetTextAtOffset" ||
+               method == "GetTextBeforeOffset" || method == "GetTextAfterOffset") {
         // GetStringAtOffset names a granularity (character, word, sentence,
         // line, paragraph), GetTextAtOffset a boundary (character, word
         // start or end, sentence start or end, line start or end); sentences
         // and paragraphs are read as lines.
         int32_t offset = 0, kind = 0;
         if (!readInt(call, 0, offset) || !readInt(call, 1, kind)) return false;
+        if (!validOffset(offset)) return invalid("offset out of range");
+        if (kind < 0 || kind > (method == "GetStringAtOffset" ? 4 : 6)) return invalid("no such granularity");
         const bool word = method == "GetStringAtOffset" ? kind == 1 : kind == 1 || kind == 2;
         const Unit unit = kind == 0 ? Unit::Character : word ? Unit::Word : Unit::Line;
         const std::u32string characters = toCharacters(text);
-        const Run run = runAt(characters, offset, unit);
+        Run run = runAt(characters, offset, unit);
+        // The run before the one at the offset, or after it; empty at either end.
+        if (method == "GetTextBeforeOffset")
+            run = run.start > 0 ? runAt(characters, run.start - 1, unit) : Run{0, 0};
+        else if (method == "GetTextAfterOffset")
+            run = run.end < count ? runAt(characters, run.end, unit) : Run{count, count};
         const size_t from = byteOffset(text, run.start), to = byteOffset(text, run.end);
         appendString(iter, std::string_view(text).substr(from, to - from));
         appendInt(iter, run.start);

@@ -66,6 +66,11 @@ struct AccessibleText {
     std::string utf8;
     int caret = 0;
     int selectionStart = 0, selectionEnd = 0;
+    // Where a character is, in the window's client coordinates, and the
+    // character nearest to a client point; empty where the window does not
+    // lay its text out itself.
+    std::function<RECT(int offset)> characterBox;
+    std::function<int(POINT client)> offsetAt;
 };
 
 // A part of a control that has no window of its own: an entry of a list, a
@@ -100,6 +105,7 @@ struct AccessibleDescription {
     std::function<bool(int item, bool selected)> selectItem;
     std::function<bool(double value)> setValue;
     std::function<bool(int caret)> setCaret;
+    std::function<bool(int start, int end)> setSelection;
     // Replaces the characters from start to end with the text.
     std::function<bool(int start, int end, std::string_view utf8)> replaceText;
 };
