@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/accessibility/bus.h"
+#include "platform/accessibility/interfaces.h"
 #include "platform/accessibility/tree.h"
 
 namespace accessibility {
@@ -67,19 +68,9 @@ private:
     void emitText(ObjectRef object, std::string_view detail, int start, int length, std::string_view text);
 
     // Requests (requests.cpp).
-    bool answerAccessible(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerProperty(ObjectRef object, std::string_view interface, std::string_view property,
-                        DBusMessageIter& out);
-    bool answerComponent(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerAction(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerText(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerEditableText(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerSelection(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    // Refuses a request whose offset or index is out of range.
-    bool invalid(const char* why);
-    std::vector<std::string> interfacesOf(ObjectRef object);
+    Outcome answerProperties(Request& request, std::string_view method,
+                             const std::vector<std::string_view>& interfaces);
     std::string busName() const;
-    void appendObject(DBusMessageIter& iter, ObjectRef object);
 
     display::Display& m_display;
     Tree m_tree;
@@ -97,7 +88,6 @@ private:
     std::map<std::pair<HWND, int>, Snapshot> m_snapshots;
     std::vector<ObjectRef> m_applicationChildren;  // as last told
     HWINEVENTHOOK m_hook = nullptr;
-    const char* m_invalid = nullptr;  // why the request being answered is refused
 };
 
 }  // namespace accessibility
