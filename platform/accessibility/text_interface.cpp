@@ -280,7 +280,11 @@ Outcome removeSelection(Request& r) {
     const auto number = r.intArgument(0);
     if (!number) return Outcome::BadArguments;
     const Text t = textOf(r);
-    if (*number != 0 || !t.hasSelection()) return Outcome::OutOfRange;
+    if (*number != 0) return Outcome::OutOfRange;
+    if (!t.hasSelection()) {
+        appendBool(r.out, false);
+        return Outcome::Answered;
+    }
     return select(r, t.state.caret, t.state.caret);
 }
 
