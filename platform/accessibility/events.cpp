@@ -92,11 +92,14 @@ void Bridge::announce(ObjectRef object, const Snapshot& before, const Snapshot& 
     }
     if (!hasState(before.states, atspi_state::Focused) && hasState(after.states, atspi_state::Focused))
         emit(object, kFocusEvents, "Focus", "", 0, 0);
-    // A list that closes under the focus has taken its choice, which is
-    // heard as the selection the closed object now holds.
-    const bool closedUnderFocus = hasState(after.states, atspi_state::Focused) &&
-                                  hasState(before.states, atspi_state::Expanded) &&
-                                  !hasState(after.states, atspi_state::Expanded) && !after.itemStates.empty();
+    // The focus comes back from a list or calendar that closes, as it does
+    // from a toolkit's pop-up, and the object is heard again with its
+    // choice.
+    if (hasState(after.states, atspi_state::Focused) && hasState(before.states, atspi_state::Expanded) &&
+        !hasState(after.states, atspi_state::Expanded)) {
+        emit(object, kObjectEvents, "StateChanged", "focused", 1, 0);
+        emit(object, kFocusEvents, "Focus", "", 0, 0);
+    }
     if (before.name != after.name)
         emitEvent(object, kObjectEvents, "PropertyChange", "accessible-name", 0, 0,
                   [&](DBusMessageIter& iter) { appendVariantString(iter, after.name); });
@@ -142,7 +145,7 @@ void Bridge::announce(ObjectRef object, const Snapshot& before, const Snapshot& 
         if (!(was & user::accessible_state::Focused) && (is & user::accessible_state::Focused))
             emitWithReference(object, kObjectEvents, "ActiveDescendantChanged", "", 0, item);
     }
-    if (selectionChanged || closedUnderFocus) emit(object, kObjectEvents, "SelectionChanged", "", 0, 0);
+    if (selectionChanged) emit(object, kObjectEvents, "SelectionChanged", "", 0, 0);
 }
 
 void Bridge::sendEvents() {

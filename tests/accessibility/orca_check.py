@@ -48,7 +48,7 @@ WALK = [
     ("key:Down", [r"^Änne"]),
     ("key:alt+Down", [r"expanded"]),
     ("key:Down", [r"^Bert"]),
-    ("key:Return", [r"collapsed"]),
+    ("key:Return", [r"collapsed", r"Auswahlfeld combo box.*Bert|^Bert"]),
     ("key:Tab", [r"^Liste", r"List with 5 items", r"^Heinz", r"^not selected"]),
     ("key:Down", [r"^Herta", r"^not selected"]),
     ("key:space", [r"^selected"]),
