@@ -9,6 +9,7 @@
 #include <dbus/dbus.h>
 // clang-format on
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,7 +58,14 @@ private:
 
     DBusConnection* m_connection;
     Handler m_handler;
-    std::map<uint32_t, Reply> m_waiting;
+    struct Waiting {
+        Reply reply;
+        std::chrono::steady_clock::time_point since;
+    };
+    // A peer that never answers (a screen reader that hangs on every key)
+    // must not make this grow: calls unanswered for a minute are given up.
+    void forgetUnanswered();
+    std::map<uint32_t, Waiting> m_waiting;
     std::string m_uniqueName;
 };
 

@@ -125,7 +125,10 @@ def run(gallery_path, mode, expected):
         xdotool("mousemove", "--window", window, "200", "80", "click", "1")
         xdotool("key", "ctrl+End")
         started = time.monotonic()
-        xdotool("type", "--delay", "30", "abc")
+        # The stand-in answers while the keys are typed.
+        typing = subprocess.Popen(["xdotool", "type", "--delay", "30", "abc"])
+        pump(30, lambda: typing.poll() is not None)
+        check(typing.returncode == 0, f"{mode}: xdotool typed")
         program = registry.embedded[0]
         text = None
 
@@ -145,7 +148,8 @@ def run(gallery_path, mode, expected):
         arrived = pump(20, typed)
         took = time.monotonic() - started
         check(arrived, f"{mode}: the field reads ...{expected!r}, not {text!r}")
-        check(mode == "die" or len(registry.keys) >= 6, f"{mode}: every key went to the screen reader first")
+        check(mode == "die" or pump(20, lambda: len(registry.keys) >= 6),
+              f"{mode}: every key went to the screen reader first: {registry.keys}")
         print(f"{mode}: the keys arrived {took * 1000:.0f} ms after typing began", flush=True)
         xdotool("key", "alt+F4")
         code = gallery.wait(30)
