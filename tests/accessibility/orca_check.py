@@ -65,7 +65,9 @@ WALK = [
     ("key:Insert+h", [r"Entering learn mode"]),
     ("key:Insert+t", [r"time"]),
     ("key:Escape", [r"Exiting learn mode"]),
-    ("click:200,80", [r"Textfeld 1", r"Auch Copy und Paste!"]),
+    # Orca reads a clicked field either whole ("Textfeld 1 text.", then its
+    # line) or, when its own mouse handling got there first, by its line.
+    ("click:200,80", [r"Auch Copy und Paste!"]),
     ("key:End", [r"."]),
     ("type:xy", [r"^x$", r"^y$"]),
     ("key:shift+Home", [r"selected"]),
