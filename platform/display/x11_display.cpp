@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <span>
 
+#include "platform/display/shortcut_keys.h"
 #include "platform/display/x11_connection.h"
 #include "platform/display/x11_desktop_scale.h"
 #include "platform/display/x11_input_method.h"
@@ -148,6 +150,7 @@ private:
     void onClientMessage(const XClientMessageEvent& message);
     void followScale(double from);
     unsigned virtualKeyFor(const XKeyEvent& key) const;
+    Keysym shortcutLetter(KeyCode keycode, int group, unsigned state) const;
     void push(Event event);
 
     // Declared in the order they are built; they go away in reverse.
@@ -590,15 +593,32 @@ unsigned X11Display::virtualKeyFor(const XKeyEvent& key) const {
     KeySym effective = NoSymbol;
     unsigned consumed = 0;
     XkbLookupKeySym(display, keycode, key.state, &consumed, &effective);
-    const auto classify = [&](int group) {
-        return x11::virtualKeyFromKeysyms(XkbKeycodeToKeysym(display, keycode, group, 0),
-                                          XkbKeycodeToKeysym(display, keycode, group, 1), effective);
-    };
-    // With a non-Latin layout active, letters are named after the first
-    // layout, as shortcuts expect.
     const int group = static_cast<int>(XkbGroupForCoreState(key.state));
+    if (const Keysym letter = shortcutLetter(keycode, group, key.state); letter != NoSymbol)
+        return x11::virtualKeyFromKeysyms(letter, NoSymbol, effective);
+    const auto classify = [&](int g) {
+        return x11::virtualKeyFromKeysyms(XkbKeycodeToKeysym(display, keycode, g, 0),
+                                          XkbKeycodeToKeysym(display, keycode, g, 1), effective);
+    };
+    // Keys that give nothing in a non-Latin layout (or have fewer groups)
+    // are named after the first layout.
     const unsigned vk = classify(group);
     return vk != 0 || group == 0 ? vk : classify(0);
+}
+
+// The Latin letter a key stands for in shortcuts (see shortcut_keys.h), or
+// NoSymbol when it stands for none.
+Keysym X11Display::shortcutLetter(KeyCode keycode, int group, unsigned state) const {
+    std::array<Keysym, XkbNumKbdGroups> unshifted{};
+    size_t groups = 0;
+    for (int g = 0; g < XkbNumKbdGroups; ++g) {
+        unshifted[static_cast<size_t>(g)] =
+            static_cast<Keysym>(XkbKeycodeToKeysym(xDisplay(), keycode, g, 0));
+        if (unshifted[static_cast<size_t>(g)] != NoSymbol) groups = static_cast<size_t>(g) + 1;
+    }
+    const Keysym keysym = shortcutKeysym(std::span(unshifted.data(), groups), static_cast<size_t>(group),
+                                         (state & (ControlMask | Mod1Mask)) != 0);
+    return isLatinLetter(keysym) ? keysym : NoSymbol;
 }
 
 // Buttons 1 to 3 are the pointer's; 4 and 5 are the wheel.
