@@ -149,6 +149,8 @@ private:
     void onExpose(const XExposeEvent& expose);
     void onClientMessage(const XClientMessageEvent& message);
     void followScale(double from);
+    void onScreensResized(const XConfigureEvent& root);
+    void fitFramebuffer();
     unsigned virtualKeyFor(const XKeyEvent& key) const;
     Keysym shortcutLetter(KeyCode keycode, int group, unsigned state) const;
     void push(Event event);
@@ -176,6 +178,10 @@ private:
     Size m_programSize;
     // The size the server last gave the window, or was last asked for.
     Size m_serverSize;
+    // The client area in screen pixels as the program has it; the
+    // framebuffer covers only as much of it as the screens can show.
+    Size m_clientSize;
+    Size m_screens;
     bool m_mapped = false;
     bool m_focused = false;
     std::bitset<256> m_keysDown;
@@ -186,7 +192,9 @@ X11Display::X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x
       m_atoms(internWindowAtoms(m_connection->get())),
       m_desktopScale(*m_connection, m_atoms.scale),
       m_visual(std::move(visual)),
-      m_inputMethod(m_connection->get()) {}
+      m_inputMethod(m_connection->get()),
+      m_screens{DisplayWidth(m_connection->get(), m_connection->screen()),
+                DisplayHeight(m_connection->get(), m_connection->screen())} {}
 
 // The selections take a window and a round trip of their own, which the
 // first frame can do without. While a paste waits for another program, the
@@ -252,7 +260,8 @@ void X11Display::createWindow(const WindowSetup& setup) {
     m_mapped = false;
     m_presenter =
         std::make_unique<x11::Presenter>(*m_connection, window, m_visual->visual(), m_visual->depth());
-    m_presenter->resize(m_framebuffer, setup.clientWidth, setup.clientHeight);
+    m_clientSize = m_programSize;
+    fitFramebuffer();
     XFlush(display);
 }
 
@@ -370,16 +379,8 @@ void X11Display::setMaximized(bool maximized) {
 void X11Display::resizeClient(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (width != m_framebuffer.width || height != m_framebuffer.height) {
-        if (m_presenter) {
-            m_presenter->resize(m_framebuffer, width, height);
-        } else {
-            Bitmap resized;
-            resized.resize(width, height);
-            x11::copyPixelsThatFit(m_framebuffer, resized);
-            m_framebuffer = std::move(resized);
-        }
-    }
+    m_clientSize = {width, height};
+    fitFramebuffer();
     // Only a size the program has not been told is its own wish; the size
     // of the last Resize event coming back is its answer to the server.
     if (m_window && Size{width, height} != m_programSize) {
@@ -389,6 +390,24 @@ void X11Display::resizeClient(int width, int height) {
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(xDisplay());
     }
+}
+
+// A window larger than the screens is drawn and shown only as far as they
+// can show it, from its top-left corner: its pixels beyond would cost memory
+// and time, hundreds of megabytes for a window of 12000 pixels square, and
+// nobody could see them.
+void X11Display::fitFramebuffer() {
+    const int width = std::min(m_clientSize.width, m_screens.width);
+    const int height = std::min(m_clientSize.height, m_screens.height);
+    if (width == m_framebuffer.width && height == m_framebuffer.height) return;
+    if (m_presenter) {
+        m_presenter->resize(m_framebuffer, width, height);
+        return;
+    }
+    Bitmap resized;
+    resized.resize(width, height);
+    x11::copyPixelsThatFit(m_framebuffer, resized);
+    m_framebuffer = std::move(resized);
 }
 
 Bitmap& X11Display::framebuffer() {
@@ -475,6 +494,10 @@ void X11Display::translate(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
+    if (event.type == ConfigureNotify && event.xconfigure.window == m_connection->root()) {
+        onScreensResized(event.xconfigure);
+        return;
+    }
     if (event.xany.window != m_window.get()) return;
     switch (event.type) {
         case ButtonPress:
@@ -499,7 +522,7 @@ void X11Display::translate(XEvent& event) {
             break;
         case ConfigureNotify:
             takeLatestConfigure(event);
-            onConfigure(event.xconfigure);
+            if (!event.xconfigure.send_event) onConfigure(event.xconfigure);
             break;
         case x11::XExpose:
             onExpose(event.xexpose);
@@ -527,10 +550,14 @@ void X11Display::takeLatestOfRun(XEvent& event) {
 
 // Only the newest size matters, however many other events lie between the
 // size changes already waiting: every one answered in turn would be out of
-// date by the time the program got to it.
+// date by the time the program got to it. Sizes come only from the server:
+// a configure event that another client sent (send_event) tells the
+// position at most, as window managers send one when they move a window,
+// and anybody can send one with any size in it.
 void X11Display::takeLatestConfigure(XEvent& event) {
-    while (XCheckTypedWindowEvent(xDisplay(), event.xany.window, ConfigureNotify, &event)) {
-    }
+    XEvent next;
+    while (XCheckTypedWindowEvent(xDisplay(), event.xany.window, ConfigureNotify, &next))
+        if (!next.xconfigure.send_event || event.xconfigure.send_event) event = next;
 }
 
 void X11Display::onKey(const x11::TypedKey& typed) {
@@ -727,6 +754,18 @@ void X11Display::followScale(double from) {
     }
     Event event;
     event.type = Event::Type::ScaleChanged;
+    push(std::move(event));
+}
+
+// The screens grew or shrank (RANDR): a window larger than they were gets
+// the framebuffer they can show now, and what it did not cover is drawn.
+void X11Display::onScreensResized(const XConfigureEvent& root) {
+    const Size covered{m_framebuffer.width, m_framebuffer.height};
+    m_screens = {root.width, root.height};
+    fitFramebuffer();
+    if (m_framebuffer.width <= covered.width && m_framebuffer.height <= covered.height) return;
+    Event event;
+    event.type = Event::Type::Expose;
     push(std::move(event));
 }
 
