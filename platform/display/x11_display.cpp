@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "platform/display/shortcut_keys.h"
 #include "platform/display/x11_connection.h"
@@ -35,7 +37,8 @@ namespace {
 using x11::Connection;
 
 constexpr long windowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                              PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
+                              PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask |
+                              PropertyChangeMask;
 
 // Xlib picks the input method and its text encoding by the C library's
 // locale. A program still in the "C" locale takes the user's, so that dead
@@ -48,7 +51,7 @@ void adoptUserCharacterLocale() {
 
 struct WindowAtoms {
     Atom protocols, deleteWindow, netWmName, netWmIconName, utf8String, netWmState, maximizedVert,
-        maximizedHorz, clipboard;
+        maximizedHorz, fullscreen, clipboard;
     x11::DesktopAtoms desktop;
     x11::ScaleAtoms scale;
 };
@@ -56,7 +59,7 @@ struct WindowAtoms {
 // One round trip for all of them.
 WindowAtoms internWindowAtoms(::Display* display) {
     const std::string settingsSelection = x11::settingsSelectionName(DefaultScreen(display));
-    std::array<const char*, 15> names{"WM_PROTOCOLS",
+    std::array<const char*, 16> names{"WM_PROTOCOLS",
                                       "WM_DELETE_WINDOW",
                                       "_NET_WM_NAME",
                                       "_NET_WM_ICON_NAME",
@@ -64,6 +67,7 @@ WindowAtoms internWindowAtoms(::Display* display) {
                                       "_NET_WM_STATE",
                                       "_NET_WM_STATE_MAXIMIZED_VERT",
                                       "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                      "_NET_WM_STATE_FULLSCREEN",
                                       "CLIPBOARD",
                                       "_NET_WM_PING",
                                       "_NET_WM_PID",
@@ -71,7 +75,7 @@ WindowAtoms internWindowAtoms(::Display* display) {
                                       settingsSelection.c_str(),
                                       x11::kSettingsPropertyName,
                                       x11::kManagerName};
-    std::array<Atom, 15> atoms{};
+    std::array<Atom, 16> atoms{};
     XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
                  atoms.data());
     return WindowAtoms{atoms[0],
@@ -83,8 +87,9 @@ WindowAtoms internWindowAtoms(::Display* display) {
                        atoms[6],
                        atoms[7],
                        atoms[8],
-                       {atoms[0], atoms[9], atoms[10], atoms[11]},
-                       {atoms[12], atoms[13], atoms[14]}};
+                       atoms[9],
+                       {atoms[0], atoms[10], atoms[11], atoms[12]},
+                       {atoms[13], atoms[14], atoms[15]}};
 }
 
 // The size a screen-pixel size has at another scale, by the rounding the
@@ -150,6 +155,9 @@ private:
     void onClientMessage(const XClientMessageEvent& message);
     void followScale(double from);
     void onScreensResized(const XConfigureEvent& root);
+    void onStateChange();
+    bool windowManagerHoldsSize();
+    bool rescaleRestoredSize(double from);
     void fitFramebuffer();
     unsigned virtualKeyFor(const XKeyEvent& key) const;
     Keysym shortcutLetter(KeyCode keycode, int group, unsigned state) const;
@@ -182,6 +190,15 @@ private:
     // framebuffer covers only as much of it as the screens can show.
     Size m_clientSize;
     Size m_screens;
+    // While the window manager holds the window maximised or fullscreen, the
+    // size is its own, and the program asks for none. It saved the size to
+    // restore in the pixels of the scale it took the window at, so after a
+    // scale change that size comes back rescaled: as soon as the state is
+    // left when the restoring configure came first, else with that configure.
+    bool m_sizeHeld = false;
+    double m_heldAtScale = 1.0;
+    bool m_configuredSinceScaleChange = false;
+    std::optional<double> m_rescaleNextConfigure;
     bool m_mapped = false;
     bool m_focused = false;
     std::bitset<256> m_keysDown;
@@ -385,6 +402,14 @@ void X11Display::resizeClient(int width, int height) {
     // of the last Resize event coming back is its answer to the server.
     if (m_window && Size{width, height} != m_programSize) {
         m_programSize = {width, height};
+        if (m_sizeHeld) {
+            Event event;
+            event.type = Event::Type::Resize;
+            event.width = m_serverSize.width;
+            event.height = m_serverSize.height;
+            push(std::move(event));
+            return;
+        }
         m_serverSize = m_programSize;
         XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)));
@@ -529,6 +554,9 @@ void X11Display::translate(XEvent& event) {
             break;
         case ClientMessage:
             onClientMessage(event.xclient);
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom == m_atoms.netWmState) onStateChange();
             break;
         default:
             break;
@@ -713,6 +741,10 @@ void X11Display::onFocusChange(const XFocusChangeEvent& focus) {
 void X11Display::onConfigure(const XConfigureEvent& configure) {
     std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
     m_serverSize = {configure.width, configure.height};
+    if (m_sizeHeld) m_configuredSinceScaleChange = true;
+    if (const auto from = std::exchange(m_rescaleNextConfigure, std::nullopt);
+        from && !m_sizeHeld && rescaleRestoredSize(*from))
+        return;
     if (Size{configure.width, configure.height} == m_programSize) return;
     Event event;
     event.type = Event::Type::Resize;
@@ -744,7 +776,8 @@ void X11Display::onClientMessage(const XClientMessageEvent& message) {
 // answers by asking for the same size through resizeClient; a program that
 // does not still hears of the new size as a Resize once the server made it.
 void X11Display::followScale(double from) {
-    if (m_window && !m_connection->lost()) {
+    m_configuredSinceScaleChange = false;
+    if (m_window && !m_connection->lost() && !m_sizeHeld) {
         const double to = m_desktopScale.scale();
         const Size wanted{rescaled(m_serverSize.width, from, to), rescaled(m_serverSize.height, from, to)};
         m_serverSize = wanted;
@@ -755,6 +788,58 @@ void X11Display::followScale(double from) {
     Event event;
     event.type = Event::Type::ScaleChanged;
     push(std::move(event));
+}
+
+// The window manager says which state the window is in.
+void X11Display::onStateChange() {
+    const bool held = windowManagerHoldsSize();
+    if (held == m_sizeHeld) return;
+    m_sizeHeld = held;
+    if (held) {
+        m_heldAtScale = scale();
+        m_configuredSinceScaleChange = false;
+        m_rescaleNextConfigure.reset();
+        return;
+    }
+    if (m_heldAtScale == scale()) return;
+    if (m_configuredSinceScaleChange)
+        rescaleRestoredSize(m_heldAtScale);
+    else
+        m_rescaleNextConfigure = m_heldAtScale;
+}
+
+bool X11Display::windowManagerHoldsSize() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    constexpr long kMostStates = 64;
+    const int status = XGetWindowProperty(xDisplay(), m_window.get(), m_atoms.netWmState, 0, kMostStates,
+                                          False, XA_ATOM, &type, &format, &count, &after, &data);
+    bool held = false;
+    if (status == Success && data != nullptr && type == XA_ATOM && format == 32) {
+        const auto* states = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            held = held || states[i] == m_atoms.maximizedVert || states[i] == m_atoms.maximizedHorz ||
+                   states[i] == m_atoms.fullscreen;
+    }
+    if (data != nullptr) XFree(data);
+    return held;
+}
+
+// The size the window manager restored, saved at another scale, is asked
+// for at this one; the program hears of it when the server made it, and
+// never of the stale size. False when the size is the same at both scales.
+bool X11Display::rescaleRestoredSize(double from) {
+    const double to = scale();
+    const Size wanted{rescaled(m_serverSize.width, from, to), rescaled(m_serverSize.height, from, to)};
+    if (wanted == m_serverSize) return false;
+    std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
+    m_serverSize = wanted;
+    XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, wanted.width)),
+                  static_cast<unsigned>(std::max(1, wanted.height)));
+    XFlush(xDisplay());
+    return true;
 }
 
 // The screens grew or shrank (RANDR): a window larger than they were gets
