@@ -81,7 +81,7 @@ protected:
     }
 
     // Asks the window manager as a pager or a taskbar does.
-    void message(const char* type, long l0, const char* first = nullptr) {
+    void message(const char* type, long l0, const char* first = nullptr, const char* second = nullptr) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = m_window;
@@ -89,6 +89,7 @@ protected:
         event.xclient.format = 32;
         event.xclient.data.l[0] = l0;
         if (first) event.xclient.data.l[1] = static_cast<long>(m_observer->atom(first));
+        if (second) event.xclient.data.l[2] = static_cast<long>(m_observer->atom(second));
         event.xclient.data.l[3] = 2;
         if (std::string(type) == "_NET_ACTIVE_WINDOW") event.xclient.data.l[0] = 2;
         XSendEvent(m_observer->get(), m_observer->root(), False,
@@ -99,8 +100,7 @@ protected:
     void enter(State state) {
         switch (state) {
             case State::Maximised:
-                message("_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT");
-                message("_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_HORZ");
+                message("_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
                 break;
             case State::Fullscreen:
                 message("_NET_WM_STATE", 1, "_NET_WM_STATE_FULLSCREEN");
@@ -116,8 +116,7 @@ protected:
     void leave(State state) {
         switch (state) {
             case State::Maximised:
-                message("_NET_WM_STATE", 0, "_NET_WM_STATE_MAXIMIZED_VERT");
-                message("_NET_WM_STATE", 0, "_NET_WM_STATE_MAXIMIZED_HORZ");
+                message("_NET_WM_STATE", 0, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
                 break;
             case State::Fullscreen:
                 message("_NET_WM_STATE", 0, "_NET_WM_STATE_FULLSCREEN");

@@ -29,6 +29,7 @@
 #include "platform/display/x11_text.h"
 #include "platform/display/x11_visual.h"
 #include "platform/display/x11_window_properties.h"
+#include "platform/gdi/scale.h"
 
 namespace display {
 
@@ -151,14 +152,19 @@ private:
     void onButtonRelease(const XButtonEvent& button);
     void onFocusChange(const XFocusChangeEvent& focus);
     void onConfigure(const XConfigureEvent& configure);
+    bool askServerForSize(XConfigureEvent& configure);
     void onExpose(const XExposeEvent& expose);
     void onClientMessage(const XClientMessageEvent& message);
     void followScale(double from);
     void onScreensResized(const XConfigureEvent& root);
-    void onStateChange();
+    void followState();
     bool windowManagerHoldsSize();
-    bool rescaleRestoredSize(double from);
+    void restoreOwnSize();
+    bool takeRestoredSize(Size size);
+    void keepOwnSize(Size screenPixels);
+    gdi::Scale gridScale() const { return gdi::Scale::fromFactor(scale()); }
     void fitFramebuffer();
+    bool isAnswerToLastResize(Size size) const;
     unsigned virtualKeyFor(const XKeyEvent& key) const;
     Keysym shortcutLetter(KeyCode keycode, int group, unsigned state) const;
     void push(Event event);
@@ -191,14 +197,17 @@ private:
     Size m_clientSize;
     Size m_screens;
     // While the window manager holds the window maximised or fullscreen, the
-    // size is its own, and the program asks for none. It saved the size to
-    // restore in the pixels of the scale it took the window at, so after a
-    // scale change that size comes back rescaled: as soon as the state is
-    // left when the restoring configure came first, else with that configure.
+    // size is its own, and the program asks for none. What it restores
+    // afterwards is in the pixels of the scale it took the window at; after a
+    // scale change the window instead gets back its own size from before,
+    // kept in logical pixels, and the sizes the window manager gives while it
+    // restores are stale. It may configure before or after it changes the
+    // state, so its state is read whenever the size changes.
     bool m_sizeHeld = false;
     double m_heldAtScale = 1.0;
-    bool m_configuredSinceScaleChange = false;
-    std::optional<double> m_rescaleNextConfigure;
+    Size m_ownLogicalSize;
+    std::optional<Size> m_restoring;
+    bool m_restoreRetried = false;
     bool m_mapped = false;
     bool m_focused = false;
     std::bitset<256> m_keysDown;
@@ -278,6 +287,9 @@ void X11Display::createWindow(const WindowSetup& setup) {
     m_presenter =
         std::make_unique<x11::Presenter>(*m_connection, window, m_visual->visual(), m_visual->depth());
     m_clientSize = m_programSize;
+    keepOwnSize(m_programSize);
+    m_sizeHeld = false;
+    m_restoring.reset();
     fitFramebuffer();
     XFlush(display);
 }
@@ -399,8 +411,9 @@ void X11Display::resizeClient(int width, int height) {
     m_clientSize = {width, height};
     fitFramebuffer();
     // Only a size the program has not been told is its own wish; the size
-    // of the last Resize event coming back is its answer to the server.
-    if (m_window && Size{width, height} != m_programSize) {
+    // of the last Resize event coming back, rounded through logical pixels,
+    // is its answer to the server.
+    if (m_window && !isAnswerToLastResize({width, height})) {
         m_programSize = {width, height};
         if (m_sizeHeld) {
             Event event;
@@ -411,10 +424,18 @@ void X11Display::resizeClient(int width, int height) {
             return;
         }
         m_serverSize = m_programSize;
+        keepOwnSize(m_programSize);
+        m_restoring.reset();
         XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(xDisplay());
     }
+}
+
+bool X11Display::isAnswerToLastResize(Size size) const {
+    const gdi::Scale grid = gridScale();
+    const auto answer = [&](int told) { return grid.toScreen(grid.toLogical(told)); };
+    return size == m_programSize || size == Size{answer(m_programSize.width), answer(m_programSize.height)};
 }
 
 // A window larger than the screens is drawn and shown only as far as they
@@ -547,7 +568,8 @@ void X11Display::translate(XEvent& event) {
             break;
         case ConfigureNotify:
             takeLatestConfigure(event);
-            if (!event.xconfigure.send_event) onConfigure(event.xconfigure);
+            if (event.xconfigure.send_event && !askServerForSize(event.xconfigure)) break;
+            onConfigure(event.xconfigure);
             break;
         case x11::XExpose:
             onExpose(event.xexpose);
@@ -556,7 +578,7 @@ void X11Display::translate(XEvent& event) {
             onClientMessage(event.xclient);
             break;
         case PropertyNotify:
-            if (event.xproperty.atom == m_atoms.netWmState) onStateChange();
+            if (event.xproperty.atom == m_atoms.netWmState) followState();
             break;
         default:
             break;
@@ -578,10 +600,8 @@ void X11Display::takeLatestOfRun(XEvent& event) {
 
 // Only the newest size matters, however many other events lie between the
 // size changes already waiting: every one answered in turn would be out of
-// date by the time the program got to it. Sizes come only from the server:
-// a configure event that another client sent (send_event) tells the
-// position at most, as window managers send one when they move a window,
-// and anybody can send one with any size in it.
+// date by the time the program got to it. A real one wins over those that
+// other clients sent.
 void X11Display::takeLatestConfigure(XEvent& event) {
     XEvent next;
     while (XCheckTypedWindowEvent(xDisplay(), event.xany.window, ConfigureNotify, &next))
@@ -736,16 +756,35 @@ void X11Display::onFocusChange(const XFocusChangeEvent& focus) {
     push(std::move(event));
 }
 
+// Sizes come only from the server. A configure event that another client
+// sent (send_event) tells the position at most, as the conventions say:
+// window managers send one when they move a window or refuse a size, and
+// anybody can send one with any size in it. So the server is asked.
+bool X11Display::askServerForSize(XConfigureEvent& configure) {
+    ::Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(xDisplay(), m_window.get(), &root, &x, &y, &width, &height, &border, &depth))
+        return false;
+    configure.width = static_cast<int>(width);
+    configure.height = static_cast<int>(height);
+    return true;
+}
+
 // A Resize still waiting is out of date; the program hears only of the
 // newest size, and nothing when that is the size it already knows.
 void X11Display::onConfigure(const XConfigureEvent& configure) {
+    const Size size{configure.width, configure.height};
+    if (!configure.send_event) {
+        // A configure that shows the state left is the stale size itself.
+        const bool wasRestoring = m_restoring.has_value();
+        followState();
+        if (m_restoring && (!wasRestoring || !takeRestoredSize(size))) return;
+        if (!m_sizeHeld) keepOwnSize(size);
+    }
     std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
-    m_serverSize = {configure.width, configure.height};
-    if (m_sizeHeld) m_configuredSinceScaleChange = true;
-    if (const auto from = std::exchange(m_rescaleNextConfigure, std::nullopt);
-        from && !m_sizeHeld && rescaleRestoredSize(*from))
-        return;
-    if (Size{configure.width, configure.height} == m_programSize) return;
+    m_serverSize = size;
+    if (size == m_programSize) return;
     Event event;
     event.type = Event::Type::Resize;
     event.width = configure.width;
@@ -776,7 +815,6 @@ void X11Display::onClientMessage(const XClientMessageEvent& message) {
 // answers by asking for the same size through resizeClient; a program that
 // does not still hears of the new size as a Resize once the server made it.
 void X11Display::followScale(double from) {
-    m_configuredSinceScaleChange = false;
     if (m_window && !m_connection->lost() && !m_sizeHeld) {
         const double to = m_desktopScale.scale();
         const Size wanted{rescaled(m_serverSize.width, from, to), rescaled(m_serverSize.height, from, to)};
@@ -790,22 +828,18 @@ void X11Display::followScale(double from) {
     push(std::move(event));
 }
 
-// The window manager says which state the window is in.
-void X11Display::onStateChange() {
+// Whether the window manager holds the size, as it says now.
+void X11Display::followState() {
+    if (!m_window || m_connection->lost()) return;
     const bool held = windowManagerHoldsSize();
     if (held == m_sizeHeld) return;
     m_sizeHeld = held;
     if (held) {
         m_heldAtScale = scale();
-        m_configuredSinceScaleChange = false;
-        m_rescaleNextConfigure.reset();
-        return;
+        m_restoring.reset();
+    } else if (m_heldAtScale != scale()) {
+        restoreOwnSize();
     }
-    if (m_heldAtScale == scale()) return;
-    if (m_configuredSinceScaleChange)
-        rescaleRestoredSize(m_heldAtScale);
-    else
-        m_rescaleNextConfigure = m_heldAtScale;
 }
 
 bool X11Display::windowManagerHoldsSize() {
@@ -827,19 +861,42 @@ bool X11Display::windowManagerHoldsSize() {
     return held;
 }
 
-// The size the window manager restored, saved at another scale, is asked
-// for at this one; the program hears of it when the server made it, and
-// never of the stale size. False when the size is the same at both scales.
-bool X11Display::rescaleRestoredSize(double from) {
-    const double to = scale();
-    const Size wanted{rescaled(m_serverSize.width, from, to), rescaled(m_serverSize.height, from, to)};
-    if (wanted == m_serverSize) return false;
+// Asks for the window's own size at this scale. The program hears of it
+// once the server made it, and never of a stale size meanwhile.
+void X11Display::restoreOwnSize() {
+    const gdi::Scale grid = gridScale();
+    const Size wanted{grid.toScreen(m_ownLogicalSize.width), grid.toScreen(m_ownLogicalSize.height)};
     std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
-    m_serverSize = wanted;
+    m_restoring = wanted;
+    m_restoreRetried = false;
     XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, wanted.width)),
                   static_cast<unsigned>(std::max(1, wanted.height)));
     XFlush(xDisplay());
-    return true;
+}
+
+// While the own size is restored, a size other than it is the window
+// manager's stale one, which may also have been made after the request: it
+// is asked once more. A window manager that gives another size again means
+// it, and is followed. True when the size is to be taken.
+bool X11Display::takeRestoredSize(Size size) {
+    if (size == *m_restoring) {
+        m_restoring.reset();
+        return true;
+    }
+    if (m_restoreRetried) {
+        m_restoring.reset();
+        return true;
+    }
+    m_restoreRetried = true;
+    XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, m_restoring->width)),
+                  static_cast<unsigned>(std::max(1, m_restoring->height)));
+    XFlush(xDisplay());
+    return false;
+}
+
+void X11Display::keepOwnSize(Size screenPixels) {
+    const gdi::Scale grid = gridScale();
+    m_ownLogicalSize = {grid.toLogical(screenPixels.width), grid.toLogical(screenPixels.height)};
 }
 
 // The screens grew or shrank (RANDR): a window larger than they were gets
