@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/x11_xlib.h"
@@ -97,7 +98,9 @@ protected:
         XFlush(m_observer->get());
     }
 
-    void enter(State state) {
+    // Settled or not: a scale change may also arrive while the window
+    // manager is still changing the state.
+    void enter(State state, bool andSettle) {
         switch (state) {
             case State::Maximised:
                 message("_NET_WM_STATE", 1, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
@@ -110,7 +113,7 @@ protected:
                 XFlush(m_observer->get());
                 break;
         }
-        settle();
+        if (andSettle) settle();
     }
 
     void leave(State state) {
@@ -139,9 +142,11 @@ TEST_F(ScaleInWindowStates, LeavingTheStateBringsBackTheLogicalSizeAtTheNewScale
     } states[] = {
         {State::Maximised, "maximised"}, {State::Fullscreen, "fullscreen"}, {State::Iconified, "iconified"}};
     for (const auto& s : states) {
-        for (const int dpi : {192, 96, 144, 96}) {
-            SCOPED_TRACE(::testing::Message() << s.name << ", then " << dpi << " dpi");
-            enter(s.state);
+        for (const auto& [dpi, inFlight] :
+             {std::pair{192, false}, std::pair{96, false}, std::pair{144, true}, std::pair{96, true}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << s.name << ", then " << dpi << " dpi" << (inFlight ? " at once" : ""));
+            enter(s.state, !inFlight);
             publishDpi(dpi);
             settle();
             leave(s.state);

@@ -160,7 +160,7 @@ private:
     void followState();
     bool windowManagerHoldsSize();
     void restoreOwnSize();
-    bool takeRestoredSize(Size size);
+    bool takeRestoredSize(Size size, bool windowManagersOwn);
     void keepOwnSize(Size screenPixels);
     gdi::Scale gridScale() const { return gdi::Scale::fromFactor(scale()); }
     void fitFramebuffer();
@@ -198,13 +198,13 @@ private:
     Size m_screens;
     // While the window manager holds the window maximised or fullscreen, the
     // size is its own, and the program asks for none. What it restores
-    // afterwards is in the pixels of the scale it took the window at; after a
-    // scale change the window instead gets back its own size from before,
-    // kept in logical pixels, and the sizes the window manager gives while it
-    // restores are stale. It may configure before or after it changes the
-    // state, so its state is read whenever the size changes.
+    // afterwards is in the pixels of the scale it took the window at, or of
+    // one that changed while it was taking it; so the window asks for its
+    // own size from before, kept in logical pixels, and the sizes the window
+    // manager gives while it restores are stale. It may configure before or
+    // after it changes the state, so its state is read whenever the size or
+    // the scale changes.
     bool m_sizeHeld = false;
-    double m_heldAtScale = 1.0;
     Size m_ownLogicalSize;
     std::optional<Size> m_restoring;
     bool m_restoreRetried = false;
@@ -416,6 +416,7 @@ void X11Display::resizeClient(int width, int height) {
     if (m_window && !isAnswerToLastResize({width, height})) {
         m_programSize = {width, height};
         if (m_sizeHeld) {
+            if (m_serverSize == m_programSize) return;
             Event event;
             event.type = Event::Type::Resize;
             event.width = m_serverSize.width;
@@ -776,10 +777,11 @@ bool X11Display::askServerForSize(XConfigureEvent& configure) {
 void X11Display::onConfigure(const XConfigureEvent& configure) {
     const Size size{configure.width, configure.height};
     if (!configure.send_event) {
-        // A configure that shows the state left is the stale size itself.
+        // A configure that shows the state left is the window manager's own
+        // restore.
         const bool wasRestoring = m_restoring.has_value();
         followState();
-        if (m_restoring && (!wasRestoring || !takeRestoredSize(size))) return;
+        if (m_restoring && !takeRestoredSize(size, !wasRestoring)) return;
         if (!m_sizeHeld) keepOwnSize(size);
     }
     std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
@@ -815,6 +817,7 @@ void X11Display::onClientMessage(const XClientMessageEvent& message) {
 // answers by asking for the same size through resizeClient; a program that
 // does not still hears of the new size as a Resize once the server made it.
 void X11Display::followScale(double from) {
+    followState();
     if (m_window && !m_connection->lost() && !m_sizeHeld) {
         const double to = m_desktopScale.scale();
         const Size wanted{rescaled(m_serverSize.width, from, to), rescaled(m_serverSize.height, from, to)};
@@ -834,12 +837,10 @@ void X11Display::followState() {
     const bool held = windowManagerHoldsSize();
     if (held == m_sizeHeld) return;
     m_sizeHeld = held;
-    if (held) {
-        m_heldAtScale = scale();
+    if (held)
         m_restoring.reset();
-    } else if (m_heldAtScale != scale()) {
+    else
         restoreOwnSize();
-    }
 }
 
 bool X11Display::windowManagerHoldsSize() {
@@ -875,14 +876,15 @@ void X11Display::restoreOwnSize() {
 }
 
 // While the own size is restored, a size other than it is the window
-// manager's stale one, which may also have been made after the request: it
-// is asked once more. A window manager that gives another size again means
-// it, and is followed. True when the size is to be taken.
-bool X11Display::takeRestoredSize(Size size) {
+// manager's stale one, which may also come after the request: it is asked
+// once more. A window manager that gives another size again means it, and is
+// followed. True when the size is to be taken.
+bool X11Display::takeRestoredSize(Size size, bool windowManagersOwn) {
     if (size == *m_restoring) {
         m_restoring.reset();
         return true;
     }
+    if (windowManagersOwn) return false;
     if (m_restoreRetried) {
         m_restoring.reset();
         return true;
