@@ -148,4 +148,26 @@ TEST_F(LargeWindow, AWindowLargerThanTheScreenCostsAScreenfulAndShowsItsVisibleP
     }
 }
 
+TEST_F(LargeWindow, ALargeWindowShowsMoreWhenTheScreenGrows) {
+    if (!testing_support::programExists("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    const uint32_t background = m_picture.back();
+    // Xvfb shrinks its screen, complaining about its one output, and grows
+    // it again up to the size it started with. The program starts anew on
+    // the small screen.
+    run({"xrandr", "--fb", "800x600"});
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(m_observer->get(), m_observer->root(), &root, &x, &y, &width, &height, &border, &depth);
+    ASSERT_EQ(width, 800u) << "the screen did not shrink";
+    m_gallery.reset();
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    XSelectInput(m_observer->get(), m_window, StructureNotifyMask);
+    const Size large{12000, 12000};
+    ASSERT_NO_FATAL_FAILURE(resizeTo(large));
+    run({"xrandr", "--fb", std::to_string(m_screen.width) + "x" + std::to_string(m_screen.height)}, true);
+    waitUntilIdle();
+    EXPECT_NO_FATAL_FAILURE(expectUsualPictureWithBackgroundBeyond(large, background));
+}
+
 }  // namespace
