@@ -91,8 +91,7 @@ protected:
         event.xclient.data.l[0] = l0;
         if (first) event.xclient.data.l[1] = static_cast<long>(m_observer->atom(first));
         if (second) event.xclient.data.l[2] = static_cast<long>(m_observer->atom(second));
-        event.xclient.data.l[3] = 2;
-        if (std::string(type) == "_NET_ACTIVE_WINDOW") event.xclient.data.l[0] = 2;
+        event.xclient.data.l[3] = 2;  // a state change asked for by a pager
         XSendEvent(m_observer->get(), m_observer->root(), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
         XFlush(m_observer->get());
@@ -125,7 +124,7 @@ protected:
                 message("_NET_WM_STATE", 0, "_NET_WM_STATE_FULLSCREEN");
                 break;
             case State::Iconified:
-                message("_NET_ACTIVE_WINDOW", 2);
+                message("_NET_ACTIVE_WINDOW", 2);  // activated by a pager
                 break;
         }
         settle();

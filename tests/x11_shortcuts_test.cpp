@@ -46,8 +46,8 @@ protected:
 
     void useLayout(const std::string& layouts) { run({"setxkbmap", layouts}, true); }
 
-    // Another program takes the clipboard with this text, so that the
-    // program's next copy shows as a change of owner.
+    // Another program takes the clipboard with this text, which stays there
+    // when a copy does not happen.
     void offerClipboard(const std::string& text) {
         const Window before = clipboardOwner();
         m_offer = std::make_unique<Child>(
