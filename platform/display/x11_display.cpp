@@ -29,7 +29,6 @@
 #include "platform/display/x11_text.h"
 #include "platform/display/x11_visual.h"
 #include "platform/display/x11_window_properties.h"
-#include "platform/gdi/scale.h"
 
 namespace display {
 
@@ -93,6 +92,21 @@ WindowAtoms internWindowAtoms(::Display* display) {
                        {atoms[13], atoms[14], atoms[15]}};
 }
 
+// Sizes between logical and screen pixels by the rule the window manager
+// draws by (gdi/scale.h, in the layer above): the scale is a whole number of
+// quarters, a logical edge x lies at screen floor(x * scale + 0.5), and a
+// screen edge belongs to the last logical edge at or before it. Sizes are
+// never negative.
+int quartersOf(double scale) {
+    return static_cast<int>(std::lround(scale * 4));
+}
+int toScreenPixels(int logical, double scale) {
+    return (logical * quartersOf(scale) + 2) / 4;
+}
+int toLogicalPixels(int screen, double scale) {
+    return (4 * screen + 1) / quartersOf(scale);
+}
+
 // The size a screen-pixel size has at another scale, by the rounding the
 // window manager uses for logical sizes.
 int rescaled(int screenPixels, double from, double to) {
@@ -107,7 +121,8 @@ struct Size {
 
 class X11Display final : public Display {
 public:
-    X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual);
+    X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual,
+               std::vector<Bitmap> icons);
 
     void createWindow(const WindowSetup& setup) override;
     void setTitle(std::string_view utf8) override;
@@ -162,7 +177,6 @@ private:
     void restoreOwnSize();
     bool takeRestoredSize(Size size, bool windowManagersOwn);
     void keepOwnSize(Size screenPixels);
-    gdi::Scale gridScale() const { return gdi::Scale::fromFactor(scale()); }
     void fitFramebuffer();
     bool isAnswerToLastResize(Size size) const;
     unsigned virtualKeyFor(const XKeyEvent& key) const;
@@ -182,6 +196,7 @@ private:
     std::vector<pollfd> m_others;  // see watchDescriptors
     std::unique_ptr<x11::Presenter> m_presenter;
 
+    std::vector<Bitmap> m_icons;
     Bitmap m_framebuffer;
     std::deque<Event> m_queue;
     std::string m_title;
@@ -213,12 +228,14 @@ private:
     std::bitset<256> m_keysDown;
 };
 
-X11Display::X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual)
+X11Display::X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual,
+                       std::vector<Bitmap> icons)
     : m_connection(std::move(connection)),
       m_atoms(internWindowAtoms(m_connection->get())),
       m_desktopScale(*m_connection, m_atoms.scale),
       m_visual(std::move(visual)),
       m_inputMethod(m_connection->get()),
+      m_icons(std::move(icons)),
       m_screens{DisplayWidth(m_connection->get(), m_connection->screen()),
                 DisplayHeight(m_connection->get(), m_connection->screen())} {}
 
@@ -274,7 +291,7 @@ void X11Display::createWindow(const WindowSetup& setup) {
     XSetClassHint(display, window, &classHint);
     Atom protocols[] = {m_atoms.deleteWindow, m_atoms.desktop.ping};
     XSetWMProtocols(display, window, protocols, 2);
-    x11::writeOwnerAndIcon(display, window, m_atoms.desktop);
+    x11::writeOwnerAndIcon(display, window, m_atoms.desktop, m_icons);
     writeNormalHints(setup);
     writeWmHints(NormalState);
     m_title = setup.titleUtf8;
@@ -434,8 +451,7 @@ void X11Display::resizeClient(int width, int height) {
 }
 
 bool X11Display::isAnswerToLastResize(Size size) const {
-    const gdi::Scale grid = gridScale();
-    const auto answer = [&](int told) { return grid.toScreen(grid.toLogical(told)); };
+    const auto answer = [&](int told) { return toScreenPixels(toLogicalPixels(told, scale()), scale()); };
     return size == m_programSize || size == Size{answer(m_programSize.width), answer(m_programSize.height)};
 }
 
@@ -865,8 +881,8 @@ bool X11Display::windowManagerHoldsSize() {
 // Asks for the window's own size at this scale. The program hears of it
 // once the server made it, and never of a stale size meanwhile.
 void X11Display::restoreOwnSize() {
-    const gdi::Scale grid = gridScale();
-    const Size wanted{grid.toScreen(m_ownLogicalSize.width), grid.toScreen(m_ownLogicalSize.height)};
+    const Size wanted{toScreenPixels(m_ownLogicalSize.width, scale()),
+                      toScreenPixels(m_ownLogicalSize.height, scale())};
     std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
     m_restoring = wanted;
     m_restoreRetried = false;
@@ -897,8 +913,8 @@ bool X11Display::takeRestoredSize(Size size, bool windowManagersOwn) {
 }
 
 void X11Display::keepOwnSize(Size screenPixels) {
-    const gdi::Scale grid = gridScale();
-    m_ownLogicalSize = {grid.toLogical(screenPixels.width), grid.toLogical(screenPixels.height)};
+    m_ownLogicalSize = {toLogicalPixels(screenPixels.width, scale()),
+                        toLogicalPixels(screenPixels.height, scale())};
 }
 
 // The screens grew or shrank (RANDR): a window larger than they were gets
@@ -920,12 +936,12 @@ void X11Display::push(Event event) {
 
 }  // namespace
 
-std::unique_ptr<Display> openX11Display(std::string& error) {
+std::unique_ptr<Display> openX11Display(std::string& error, std::vector<Bitmap> icons) {
     auto connection = Connection::open(error);
     if (!connection) return nullptr;
     auto visual = x11::WindowVisual::choose(*connection, error);
     if (!visual) return nullptr;
-    return std::make_unique<X11Display>(std::move(connection), std::move(visual));
+    return std::make_unique<X11Display>(std::move(connection), std::move(visual), std::move(icons));
 }
 
 }  // namespace display
