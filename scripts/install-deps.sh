@@ -8,7 +8,7 @@ packages=(
   libx11-dev libxext-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev libicu-dev libdbus-1-dev
   libgtest-dev googletest libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
-  xvfb dbus at-spi2-core python3-pyatspi orca speech-dispatcher python3-speechd libatk-bridge2.0-0 xdotool xclip x11-utils x11-xserver-utils openbox uim-xim locales
+  xvfb dbus at-spi2-core python3-pyatspi orca speech-dispatcher python3-speechd libatk-bridge2.0-0 xdotool xclip x11-utils x11-xserver-utils x11-xkb-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev lld
   appstream xz-utils
 )

@@ -190,9 +190,12 @@ public:
     // The framebuffer covers the client area in screen pixels (the logical
     // size times scale(), rounded by the rule of gdi/scale.h); the window
     // manager draws into it and then presents the changed rectangles, also in
-    // screen pixels. Asking for it may wait until the server has read what
-    // was last presented, so that drawing never changes pixels while they are
-    // being shown.
+    // screen pixels. A client area larger than the screens can show is
+    // covered from its top-left corner only as far as they reach; drawing and
+    // presenting stop at the framebuffer's edge, while sizes and input keep
+    // the whole client area. Asking for it may wait until the server has read
+    // what was last presented, so that drawing never changes pixels while
+    // they are being shown.
     virtual Bitmap& framebuffer() = 0;
     virtual void present(const std::vector<Rect>& changed) = 0;
 
