@@ -24,7 +24,7 @@ bench_time=${BENCH_TIME:-0.2}
 
 benchmarks=$(find "$root/bench" -maxdepth 1 -name '*_bench.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
 echo "Building in $build ..." >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_TESTS=ON >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" -j2 --target gallery gallery-xshot startup minimal-window $benchmarks >/dev/null
 
