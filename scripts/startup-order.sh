@@ -33,6 +33,33 @@ for locale in de_DE.UTF-8 C.UTF-8 ja_JP.UTF-8 ar_EG.UTF-8; do
   wait "$gallery"
 done
 
+# The C library picks its string and maths functions for the processor when
+# the program starts, and Valgrind's processor lacks the newer vector
+# instructions: the variants a native start picks are read from the slots
+# the program fills for them, and listed beside those Callgrind saw.
+LANG=de_DE.UTF-8 LC_ALL= "$build/gallery" &
+gallery=$!
+"$build/gallery-xshot" --timeout 60000 --out "$scratch/shot.png" >/dev/null
+python3 - "$gallery" >"$scratch/native" <<'PYTHON'
+import bisect, os, struct, subprocess, sys
+pid = sys.argv[1]
+exe = os.readlink(f"/proc/{pid}/exe")
+base = next(int(line.split("-")[0], 16) for line in open(f"/proc/{pid}/maps") if line.split()[-1] == exe)
+relocations = subprocess.run(["readelf", "-rW", exe], capture_output=True, text=True).stdout
+slots = [int(line.split()[0], 16) for line in relocations.splitlines() if "IRELATIV" in line]
+symbols = sorted((int(address, 16), name) for address, kind, name in
+                 (line.split() for line in subprocess.run(["nm", exe], capture_output=True, text=True).stdout.splitlines()
+                  if len(line.split()) == 3) if kind in "tT")
+starts = [address for address, _ in symbols]
+with open(f"/proc/{pid}/mem", "rb") as memory:
+    for slot in slots:
+        memory.seek(base + slot)
+        target = struct.unpack("<Q", memory.read(8))[0] - base
+        print(symbols[bisect.bisect_right(starts, target) - 1][1])
+PYTHON
+"$build/gallery-xshot" --close >/dev/null
+wait "$gallery"
+
 # Callgrind names every function it saw once with "fn=(id) name"; nameless
 # code and its own markers are left out.
 functions() {
@@ -40,6 +67,16 @@ functions() {
     sed -E "s/'[0-9]+$//" | grep -vE '^(0x|\(below main\))' | LC_ALL=C sort -u
 }
 functions "$scratch/de_DE.UTF-8.out" "$scratch/C.UTF-8.out" >"$scratch/western"
+# A native variant is listed when Callgrind saw one of the same function.
+# memcpy is memmove's other name in the C library.
+variant() {
+  sed -nE 's/^__([a-z0-9]+(_l)?|ieee754_[a-z0-9]+)_(sse[0-9]*|ssse3|avx[0-9]*|evex|fma4?)(_.*)?$/\1/p' |
+    sed 's/^memcpy$/memmove/'
+}
+variant <"$scratch/western" | sort -u >"$scratch/called"
+while read -r name; do
+  grep -qxF "$(echo "$name" | variant)" "$scratch/called" && echo "$name"
+done < <(sort -u "$scratch/native") | grep -vxFf "$scratch/western" >>"$scratch/western" || true
 functions "$scratch/ja_JP.UTF-8.out" "$scratch/ar_EG.UTF-8.out" | grep -vxFf "$scratch/western" >"$scratch/other" || true
 cat "$scratch/western" "$scratch/other" >"$out"
 echo "$(wc -l <"$out") functions in $out"
