@@ -29,8 +29,8 @@ XImage* greyPicture(Display* display, int screen, unsigned width, unsigned heigh
     auto* data = static_cast<std::uint32_t*>(std::malloc(pixels * sizeof(std::uint32_t)));
     if (!data) return nullptr;
     for (size_t i = 0; i < pixels; ++i) data[i] = kGrey;
-    return XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0, reinterpret_cast<char*>(data),
-                        width, height, 32, 0);
+    return XCreateImage(display, DefaultVisual(display, screen), 24, ZPixmap, 0,
+                        reinterpret_cast<char*>(data), width, height, 32, 0);
 }
 
 }  // namespace
@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
     const int screen = DefaultScreen(display);
     // The floor's window has no background of its own: every pixel the user
     // sees comes from the picture, as in the gallery's.
-    Window window = put ? XCreateWindow(display, RootWindow(display, screen), 106, 125, width, height, 0,
-                                        CopyFromParent, InputOutput, CopyFromParent, 0, nullptr)
-                        : XCreateSimpleWindow(display, RootWindow(display, screen), 106, 125, width, height, 0,
-                                              0, kGrey);
+    Window window =
+        put ? XCreateWindow(display, RootWindow(display, screen), 106, 125, width, height, 0, CopyFromParent,
+                            InputOutput, CopyFromParent, 0, nullptr)
+            : XCreateSimpleWindow(display, RootWindow(display, screen), 106, 125, width, height, 0, 0, kGrey);
     XStoreName(display, window, "Test");
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);

@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    std::printf("%.1f ms %ld kB %.1f ms-first %ld faults\n", median(times), median(memory), median(firstTimes),
-                median(faults));
+    std::printf("%.1f ms %ld kB %.1f ms-first %ld faults\n", median(times), median(memory),
+                median(firstTimes), median(faults));
     return 0;
 }
