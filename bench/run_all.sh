@@ -21,7 +21,9 @@
 # The gallery takes its language from the environment (LC_ALL, LC_TIME,
 # LANG); LOCALES="ja_JP.UTF-8 ar_EG.UTF-8" adds a gallery started in each of
 # them (as LANG, the other two unset) to the start-up table, in the same
-# rounds, with its ratio to the first gallery.
+# rounds, with its ratio to the gallery in the first language.
+# OTHER_GALLERY=PATH adds another build of the gallery (say, the one before
+# a change, copied aside) in the same languages and rounds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -75,6 +77,16 @@ for locale in ${LOCALES:-}; do
     commands+=("$gallery")
     locales+=("$locale")
 done
+if [ -n "${OTHER_GALLERY:-}" ]; then
+    other=$(realpath "$OTHER_GALLERY")
+    sync "$other"
+    dd if="$other" iflag=nocache count=0 status=none
+    for locale in "" ${LOCALES:-}; do
+        names+=("other gallery${locale:+, LANG=$locale}")
+        commands+=("$other")
+        locales+=("$locale")
+    done
+fi
 missing=()
 if command -v wish >/dev/null; then
     # shellcheck disable=SC2016
@@ -193,8 +205,14 @@ awk -F'|' -v previous="$scratch/previous" '
             line = line (name[i] in old ? sprintf(", %s× the previous table'"'"'s %.1f ms", ratio(ms[i], old[name[i]]), old[name[i]]) : ", not in the previous table")
             line = line sprintf("; peak memory %s× the floor", ratio(kb[i], kb[1]))
             if (name[i] in oldkb) line = line sprintf(", %s× the previous table'"'"'s %.2f MB", ratio(kb[i], oldkb[name[i]]), oldkb[name[i]] / 1024)
-            if (name[i] ~ /^gallery, LANG=/)
-                line = line sprintf("; against the gallery above: frame %s×, memory %s×", ratio(ms[i], ms[3]), ratio(kb[i], kb[3]))
+            if (name[i] ~ /, LANG=/) {
+                base = name[i]
+                sub(/, LANG=.*/, "", base)
+                for (b = 1; b <= NR; b++)
+                    if (name[b] == base)
+                        line = line sprintf("; against the %s in the first language: frame %s×, memory %s×", base,
+                                            ratio(ms[i], ms[b]), ratio(kb[i], kb[b]))
+            }
             print line
         }
     }' "$scratch/table"
