@@ -5,7 +5,9 @@
 # German and in the C locale, then in two locales whose dates the stock font
 # lacks (Japanese, Arabic: fallback faces and shaping), and closes it the
 # way the desktop does each time. The functions only those two run come
-# last, so that they do not spread the German start-up over more pages. Run it again when start-up changes much; a stale list costs speed,
+# last, so that they do not spread the German start-up over more pages:
+# first those both run, then those of Japanese alone, then those of Arabic
+# alone. Run it again when start-up changes much; a stale list costs speed,
 # never correctness.
 # Usage: scripts/startup-order.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -77,6 +79,14 @@ variant <"$scratch/western" | sort -u >"$scratch/called"
 while read -r name; do
   grep -qxF "$(echo "$name" | variant)" "$scratch/called" && echo "$name"
 done < <(sort -u "$scratch/native") | grep -vxFf "$scratch/western" >>"$scratch/western" || true
-functions "$scratch/ja_JP.UTF-8.out" "$scratch/ar_EG.UTF-8.out" | grep -vxFf "$scratch/western" >"$scratch/other" || true
+# Then what both other languages run, what only Japanese runs and what only
+# Arabic runs, so that each of them touches one stretch beyond the German one.
+functions "$scratch/ja_JP.UTF-8.out" | grep -vxFf "$scratch/western" >"$scratch/japanese" || true
+functions "$scratch/ar_EG.UTF-8.out" | grep -vxFf "$scratch/western" >"$scratch/arabic" || true
+{
+  LC_ALL=C comm -12 "$scratch/japanese" "$scratch/arabic"
+  LC_ALL=C comm -23 "$scratch/japanese" "$scratch/arabic"
+  LC_ALL=C comm -13 "$scratch/japanese" "$scratch/arabic"
+} >"$scratch/other"
 cat "$scratch/western" "$scratch/other" >"$out"
 echo "$(wc -l <"$out") functions in $out"
