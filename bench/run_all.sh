@@ -137,7 +137,7 @@ done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 [ -n "${STARTUP_ONLY:-}" ] && benchmarks=
-echo "Running the Google benchmarks ..." >&2
+[ -n "$benchmarks" ] && echo "Running the Google benchmarks ..." >&2
 for name in $benchmarks; do
     "$build/bench/$name" --benchmark_min_time="$bench_time" --benchmark_format=json 2>/dev/null |
         awk -v program="$name" '
