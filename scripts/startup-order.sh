@@ -62,6 +62,36 @@ PYTHON
 "$build/gallery-xshot" --close >/dev/null
 wait "$gallery"
 
+# The data the German start reads and writes: Lackey traces every access.
+# Data the list names are placed side by side as well, first in their
+# sections, so that the pages they lie on are fewer; ICU's data, one object
+# of 30 MB, stays where it is.
+LANG=de_DE.UTF-8 LC_ALL= valgrind --tool=lackey --trace-mem=yes --log-file="$scratch/trace" \
+  "$build/gallery" >/dev/null 2>&1 &
+tracer=$!
+"$build/gallery-xshot" --timeout 120000 --out "$scratch/shot.png" >/dev/null
+base=$(awk -v exe="$(realpath "$build/gallery")" '$6 == exe && $3 == "00000000" { split($1, r, "-"); print r[1]; exit }' \
+  "/proc/$tracer/maps")
+"$build/gallery-xshot" --close >/dev/null
+wait "$tracer"
+awk '$1 == "L" || $1 == "S" || $1 == "M" { split($2, a, ","); print a[1] }' "$scratch/trace" | sort -u >"$scratch/addresses"
+python3 - "$build/gallery" "$base" "$scratch/addresses" >"$scratch/data" <<'PYTHON'
+import bisect, subprocess, sys
+exe, base = sys.argv[1], int(sys.argv[2], 16)
+symbols = sorted((int(address, 16), int(size, 16), name) for address, size, kind, name in
+                 (line.split() for line in subprocess.run(["nm", "-S", "--defined-only", exe], capture_output=True,
+                                                          text=True).stdout.splitlines() if len(line.split()) == 4)
+                 if kind in "rRdDbBvV" and int(size, 16) < 1 << 18)
+starts = [address for address, _, _ in symbols]
+seen = []
+for line in open(sys.argv[3]):
+    address = int(line, 16) - base
+    i = bisect.bisect_right(starts, address) - 1
+    if i >= 0 and address < symbols[i][0] + symbols[i][1] and symbols[i][2] not in seen:
+        seen.append(symbols[i][2])
+print("\n".join(sorted(seen)))
+PYTHON
+
 # Callgrind names every function it saw once with "fn=(id) name"; nameless
 # code and its own markers are left out.
 functions() {
@@ -89,4 +119,5 @@ functions "$scratch/ar_EG.UTF-8.out" | grep -vxFf "$scratch/western" >"$scratch/
   LC_ALL=C comm -13 "$scratch/japanese" "$scratch/arabic"
 } >"$scratch/other"
 cat "$scratch/western" "$scratch/other" >"$out"
+grep -vxFf "$out" "$scratch/data" >>"$out" || true
 echo "$(wc -l <"$out") functions in $out"
