@@ -31,6 +31,9 @@ for locale in de_DE.UTF-8 C.UTF-8 ja_JP.UTF-8 ar_EG.UTF-8; do
     "$build/gallery" 2>/dev/null &
   gallery=$!
   "$build/gallery-xshot" --timeout 60000 --out "$scratch/shot.png" >/dev/null
+  # Natively the program waits for input after its first frame before the
+  # close comes; a close that is already queued would skip that wait.
+  sleep 2
   "$build/gallery-xshot" --close >/dev/null
   wait "$gallery"
 done
@@ -62,20 +65,21 @@ PYTHON
 "$build/gallery-xshot" --close >/dev/null
 wait "$gallery"
 
-# The data the German start reads and writes: Lackey traces every access.
-# Data the list names are placed side by side as well, first in their
-# sections, so that the pages they lie on are fewer; ICU's data, one object
-# of 30 MB, stays where it is.
-LANG=de_DE.UTF-8 LC_ALL= valgrind --tool=lackey --trace-mem=yes --log-file="$scratch/trace" \
-  "$build/gallery" >/dev/null 2>&1 &
-tracer=$!
-"$build/gallery-xshot" --timeout 120000 --out "$scratch/shot.png" >/dev/null
-base=$(awk -v exe="$(realpath "$build/gallery")" '$6 == exe && $3 == "00000000" { split($1, r, "-"); print r[1]; exit }' \
-  "/proc/$tracer/maps")
-"$build/gallery-xshot" --close >/dev/null
-wait "$tracer"
-awk '$1 == "L" || $1 == "S" || $1 == "M" { split($2, a, ","); print a[1] }' "$scratch/trace" | sort -u >"$scratch/addresses"
-python3 - "$build/gallery" "$base" "$scratch/addresses" >"$scratch/data" <<'PYTHON'
+# The data each start reads and writes: Lackey traces every access. Data
+# the list names are placed side by side as well, first in their sections,
+# so that the pages they lie on are fewer; ICU's data, one object of 30 MB,
+# stays where it is.
+traced_data() {
+  LANG=$1 LC_ALL= valgrind --tool=lackey --trace-mem=yes --log-file="$scratch/trace" "$build/gallery" >/dev/null 2>&1 &
+  local tracer=$! base
+  "$build/gallery-xshot" --timeout 300000 --out "$scratch/shot.png" >/dev/null
+  base=$(awk -v exe="$(realpath "$build/gallery")" '$6 == exe && $3 == "00000000" { split($1, r, "-"); print r[1]; exit }' \
+    "/proc/$tracer/maps")
+  "$build/gallery-xshot" --close >/dev/null
+  wait "$tracer"
+  awk '$1 == "L" || $1 == "S" || $1 == "M" { split($2, a, ","); print a[1] }' "$scratch/trace" | sort -u >"$scratch/addresses"
+  rm "$scratch/trace"
+  python3 - "$build/gallery" "$base" "$scratch/addresses" <<'PYTHON'
 import bisect, subprocess, sys
 exe, base = sys.argv[1], int(sys.argv[2], 16)
 symbols = sorted((int(address, 16), int(size, 16), name) for address, size, kind, name in
@@ -83,14 +87,18 @@ symbols = sorted((int(address, 16), int(size, 16), name) for address, size, kind
                                                           text=True).stdout.splitlines() if len(line.split()) == 4)
                  if kind in "rRdDbBvV" and int(size, 16) < 1 << 18)
 starts = [address for address, _, _ in symbols]
-seen = []
+seen = set()
 for line in open(sys.argv[3]):
     address = int(line, 16) - base
     i = bisect.bisect_right(starts, address) - 1
-    if i >= 0 and address < symbols[i][0] + symbols[i][1] and symbols[i][2] not in seen:
-        seen.append(symbols[i][2])
-print("\n".join(sorted(seen)))
+    if i >= 0 and address < symbols[i][0] + symbols[i][1]:
+        seen.add(symbols[i][2])
+print("\n".join(sorted(seen, key=lambda name: name.encode())))
 PYTHON
+}
+traced_data de_DE.UTF-8 >"$scratch/data.western"
+traced_data ja_JP.UTF-8 | grep -vxFf "$scratch/data.western" >"$scratch/data.japanese" || true
+traced_data ar_EG.UTF-8 | grep -vxFf "$scratch/data.western" >"$scratch/data.arabic" || true
 
 # Callgrind names every function it saw once with "fn=(id) name"; nameless
 # code and its own markers are left out.
@@ -119,5 +127,10 @@ functions "$scratch/ar_EG.UTF-8.out" | grep -vxFf "$scratch/western" >"$scratch/
   LC_ALL=C comm -13 "$scratch/japanese" "$scratch/arabic"
 } >"$scratch/other"
 cat "$scratch/western" "$scratch/other" >"$out"
-grep -vxFf "$out" "$scratch/data" >>"$out" || true
-echo "$(wc -l <"$out") functions in $out"
+{
+  cat "$scratch/data.western"
+  LC_ALL=C comm -12 "$scratch/data.japanese" "$scratch/data.arabic"
+  LC_ALL=C comm -23 "$scratch/data.japanese" "$scratch/data.arabic"
+  LC_ALL=C comm -13 "$scratch/data.japanese" "$scratch/data.arabic"
+} | grep -vxFf "$out" >>"$out" || true
+echo "$(wc -l <"$out") functions and data in $out"
