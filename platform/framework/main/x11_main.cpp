@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/accessibility/bridge.h"
 #include "platform/display/x11_display.h"
 #include "platform/framework/afxwin.h"
+#include "platform/gdi/app_icon.h"
 #include "platform/gdi/font.h"
 #include "platform/user/window_manager.h"
 
@@ -36,9 +38,22 @@ void addTrueTypeModules(FT_LibraryRec_* library) {
 }  // namespace
 #endif
 
+namespace {
+
+// Window managers pick the size nearest to what they show: the title bar's
+// and the task bar's small icons, a window switcher's larger ones.
+// Smallest first.
+std::vector<display::Bitmap> applicationIcons() {
+    std::vector<display::Bitmap> icons;
+    for (const int size : {16, 32, 48, 64}) icons.push_back(gdi::drawApplicationIcon(size));
+    return icons;
+}
+
+}  // namespace
+
 int main(int, char** argv) {
     std::string error;
-    auto display = display::openX11Display(error);
+    auto display = display::openX11Display(error, applicationIcons());
     if (!display) {
         std::fprintf(stderr, "gallery: %s\n", error.c_str());
         return 1;
