@@ -20,7 +20,8 @@ run_packages=(
 test_packages=(
   ccache
   libgtest-dev googletest libbenchmark-dev
-  dbus at-spi2-core python3-pyatspi xdotool xclip x11-xserver-utils openbox uim-xim locales
+  dbus at-spi2-core python3-pyatspi orca speech-dispatcher python3-speechd libatk-bridge2.0-0
+  xdotool xclip x11-xserver-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev
   appstream
 )
@@ -54,3 +55,11 @@ fi
 # a shared library: the build compiles it from the distribution's source
 # package, which is fetched into third_party/harfbuzz/source.
 "$(dirname "$0")/fetch-harfbuzz.sh"
+
+# The AT-SPI interface definitions (at-spi2-core's xml/ folder) are what the
+# accessibility bridge's conformance test checks its answers against.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+# Where the distribution's mirror does not offer the source, the check reads
+# the same definitions from the copy libatk-bridge carries.
+"$(dirname "$0")/fetch-source-package.sh" at-spi2-core "$root/third_party/at-spi2-core" xml/Text.xml ||
+  echo "install-deps: at-spi2-core's source package could not be fetched; the conformance check reads libatk-bridge's copy of the interface definitions" >&2

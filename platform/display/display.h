@@ -131,7 +131,7 @@ struct Event {
         ButtonDown,
         ButtonUp,
         Wheel,    // delta: +1 per notch away from the user, -1 toward
-        KeyDown,  // vk, repeat set for auto-repeat
+        KeyDown,  // vk (0: a key without one), repeat set for auto-repeat
         KeyUp,    // vk
         Text,     // text: UTF-8 typed through the input method
         FocusIn,
@@ -151,6 +151,14 @@ struct Event {
     std::string text;
     int width = 0, height = 0;
     int64_t timeMs = 0;
+    // The key as the desktop names it, for assistive technology, which
+    // wants every key before the window does: its keysym, its hardware
+    // code and the desktop's own modifier bits (X's state mask). On KeyDown
+    // and KeyUp, and on Text for the key that typed it (code 0: composed by
+    // the input method); 0 where the back end does not know them.
+    unsigned keysym = 0;
+    unsigned keycode = 0;
+    unsigned keyState = 0;
 };
 
 // Sizes and place in screen pixels: the window manager asks scale() first.

@@ -140,6 +140,7 @@ private:
     void onKey(const x11::TypedKey& typed);
     void onKeyPress(const XKeyEvent& key, std::string text);
     void onKeyRelease(const XKeyEvent& key);
+    void describeKey(const XKeyEvent& key, Event& event) const;
     bool isAutoRepeatRelease(const XKeyEvent& key);
     void onButtonPress(const XButtonEvent& button);
     void onButtonRelease(const XButtonEvent& button);
@@ -547,20 +548,21 @@ void X11Display::onKeyPress(const XKeyEvent& key, std::string text) {
     if (key.keycode != 0) {
         const bool repeat = m_keysDown.test(key.keycode);
         m_keysDown.set(key.keycode);
-        if (const unsigned vk = virtualKeyFor(key); vk != 0) {
-            Event down;
-            down.type = Event::Type::KeyDown;
-            down.vk = vk;
-            down.repeat = repeat;
-            down.modifiers = modifiers;
-            push(std::move(down));
-        }
+        Event down;
+        down.type = Event::Type::KeyDown;
+        down.vk = virtualKeyFor(key);
+        down.repeat = repeat;
+        down.modifiers = modifiers;
+        describeKey(key, down);
+        down.text = text;
+        push(std::move(down));
     }
     if (x11::isTypedText(text, modifiers)) {
         Event typed;
         typed.type = Event::Type::Text;
         typed.text = std::move(text);
         typed.modifiers = modifiers;
+        typed.keycode = key.keycode;
         push(std::move(typed));
     }
 }
@@ -568,13 +570,21 @@ void X11Display::onKeyPress(const XKeyEvent& key, std::string text) {
 void X11Display::onKeyRelease(const XKeyEvent& key) {
     if (!m_detectableAutoRepeat && isAutoRepeatRelease(key)) return;
     m_keysDown.reset(key.keycode);
-    if (const unsigned vk = virtualKeyFor(key); vk != 0) {
-        Event up;
-        up.type = Event::Type::KeyUp;
-        up.vk = vk;
-        up.modifiers = x11::modifiersFromState(key.state);
-        push(std::move(up));
-    }
+    Event up;
+    up.type = Event::Type::KeyUp;
+    up.vk = virtualKeyFor(key);
+    up.modifiers = x11::modifiersFromState(key.state);
+    describeKey(key, up);
+    push(std::move(up));
+}
+
+void X11Display::describeKey(const XKeyEvent& key, Event& event) const {
+    KeySym keysym = NoSymbol;
+    unsigned consumed = 0;
+    XkbLookupKeySym(xDisplay(), static_cast<KeyCode>(key.keycode), key.state, &consumed, &keysym);
+    event.keysym = static_cast<unsigned>(keysym);
+    event.keycode = key.keycode;
+    event.keyState = key.state;
 }
 
 // Servers without detectable auto-repeat send a release and a press with
