@@ -57,9 +57,12 @@ fi
 "$(dirname "$0")/fetch-harfbuzz.sh"
 
 # The AT-SPI interface definitions (at-spi2-core's xml/ folder) are what the
-# accessibility bridge's conformance test checks its answers against.
-root="$(cd "$(dirname "$0")/.." && pwd)"
-# Where the distribution's mirror does not offer the source, the check reads
-# the same definitions from the copy libatk-bridge carries.
-"$(dirname "$0")/fetch-source-package.sh" at-spi2-core "$root/third_party/at-spi2-core" xml/Text.xml ||
-  echo "install-deps: at-spi2-core's source package could not be fetched; the conformance check reads libatk-bridge's copy of the interface definitions" >&2
+# accessibility bridge's conformance test checks its answers against; running
+# the program does not need them.
+if [ "$profile" = all ]; then
+  root="$(cd "$(dirname "$0")/.." && pwd)"
+  # Where the distribution's mirror does not offer the source, the check reads
+  # the same definitions from the copy libatk-bridge carries.
+  "$(dirname "$0")/fetch-source-package.sh" at-spi2-core "$root/third_party/at-spi2-core" xml/Text.xml ||
+    echo "install-deps: at-spi2-core's source package could not be fetched; the conformance check reads libatk-bridge's copy of the interface definitions" >&2
+fi
