@@ -3,5 +3,5 @@
 # random seed (or GALLERY_RANDOM_SEED). bench/soak.sh [EVENTS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh >/dev/null
+BUILD_TARGETS=random_input_test scripts/build.sh -DGALLERY_TESTS=ON >/dev/null
 GALLERY_RANDOM_SEED="${GALLERY_RANDOM_SEED:-random}" GALLERY_RANDOM_EVENTS="${1:-2000000}" build/tests/random_input_test

@@ -2,10 +2,13 @@
 // presented frame (the first moment a pixel of its window shows the expected
 // colour), and its peak resident memory. Usage:
 //   startup [--settled] RUNS PROGRAM [ARGS...]
-// Prints the median start-up in milliseconds and the median peak memory in
-// kilobytes, on the display named by $DISPLAY. With --settled, for programs
-// whose colours are not ours to choose, the first frame is the last drawing
-// before the window has stayed unchanged for 200 milliseconds.
+// Prints, on the display named by $DISPLAY, the medians of: the start-up in
+// milliseconds, the peak memory in kilobytes, the time to the first drawing
+// into the window (its first pixels) in milliseconds, and the page faults of
+// the whole run, as "12.3 ms 4567 kB 11.0 ms-first 890 faults". With
+// --settled the first frame is the last drawing before the window has stayed
+// unchanged for 200 milliseconds: the settled first frame, also for programs
+// whose colours are not ours to choose.
 //
 // The pixel is looked at when the server reports that the window was drawn
 // into (the DAMAGE extension), not by asking over and over: asking would
@@ -52,7 +55,9 @@ enum class FirstFrame { Grey, Settled };
 
 struct Sample {
     double ms = 0;
+    double firstMs = 0;
     long kilobytes = 0;
+    long faults = 0;
     bool shown = false;
 };
 
@@ -163,6 +168,7 @@ Sample measure(Display* x, DamageWatch& damage, FirstFrame frame, char** argv) {
     Window window = 0;
     Sample sample;
     bool lookNow = false;
+    std::optional<Clock::time_point> firstDrawn;
     std::optional<Clock::time_point> lastDrawn;
     Clock::time_point shownAt;
     Clock::time_point nextLook = start;
@@ -179,6 +185,7 @@ Sample measure(Display* x, DamageWatch& damage, FirstFrame frame, char** argv) {
             if (window && damage.isReport(event)) {
                 lookNow = true;
                 lastDrawn = Clock::now();
+                if (!firstDrawn) firstDrawn = lastDrawn;
             }
         }
         Clock::duration wait = kShowLimit - (Clock::now() - start);
@@ -205,12 +212,14 @@ Sample measure(Display* x, DamageWatch& damage, FirstFrame frame, char** argv) {
             usleep(200);
     }
     sample.ms = std::chrono::duration<double, std::milli>(shownAt - start).count();
+    sample.firstMs = std::chrono::duration<double, std::milli>(firstDrawn.value_or(shownAt) - start).count();
     if (!sample.shown) std::fprintf(stderr, "startup: %s showed no first frame within the limit\n", argv[0]);
     if (window) requestClose(x, window);
     int status = 0;
     rusage usage{};
     reap(child, status, usage);
     sample.kilobytes = usage.ru_maxrss;
+    sample.faults = usage.ru_minflt + usage.ru_majflt;
     XSelectInput(x, DefaultRootWindow(x), 0);
     return sample;
 }
@@ -245,17 +254,24 @@ int main(int argc, char** argv) {
     }
     const int runs = std::max(1, std::atoi(argv[1]));
     std::vector<double> times;
+    std::vector<double> firstTimes;
     std::vector<long> memory;
+    std::vector<long> faults;
     for (int i = 0; i < runs; ++i) {
         Sample s = measure(x, damage, frame, argv + 2);
         if (!s.shown) continue;
         times.push_back(s.ms);
+        firstTimes.push_back(s.firstMs);
         memory.push_back(s.kilobytes);
+        faults.push_back(s.faults);
     }
     XCloseDisplay(x);
     if (times.empty()) return 1;
-    std::sort(times.begin(), times.end());
-    std::sort(memory.begin(), memory.end());
-    std::printf("%.1f ms %ld kB\n", times[times.size() / 2], memory[memory.size() / 2]);
+    const auto median = [](auto values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("%.1f ms %ld kB %.1f ms-first %ld faults\n", median(times), median(memory),
+                median(firstTimes), median(faults));
     return 0;
 }

@@ -17,7 +17,7 @@ rounds=${ROUNDS:-5}
 runs=${RUNS:-3}
 
 echo "Building in $build ..." >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_TESTS=ON >/dev/null
 cmake --build "$build" -j2 --target gallery startup minimal-window >/dev/null
 
 scratch=$(mktemp -d)

@@ -7,12 +7,16 @@ set -euo pipefail
 doc=/usr/share/doc
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
+# The HarfBuzz version the build takes (scripts/fetch-harfbuzz.sh records it).
+harfbuzz_version=$(sed -n 's/^version //p' "$root/third_party/harfbuzz.version")
+[ -n "$harfbuzz_version" ] || { echo "make-notices: third_party/harfbuzz.version names no version" >&2; exit 1; }
+
 # Library name, the archives the program takes from it, the package whose
 # copyright file covers them and, for a library built from its source
 # package (scripts/fetch-harfbuzz.sh), where that file is.
 libraries=(
   "FreeType|libfreetype.a|libfreetype6"
-  "HarfBuzz|libharfbuzz.a, built from the source package|harfbuzz|$root/third_party/harfbuzz/source/debian/copyright"
+  "HarfBuzz|libharfbuzz.a, built from the source package $harfbuzz_version|harfbuzz|$root/third_party/harfbuzz/source/debian/copyright"
   "ICU|libicuuc.a libicui18n.a libicudata.a|libicu72"
   "libpng|libpng16.a|libpng16-16"
   "zlib|libz.a|zlib1g"

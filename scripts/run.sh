@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the program. On a machine without a
-# display it runs on a private virtual X server instead, writes a screenshot
-# of the window and closes the program again.
+# Sets up what building and running need, builds the program, and runs it.
+# On a machine without a display it runs on a private virtual X server
+# instead, writes a screenshot of the window and closes the program again.
+# The tests and their tools are scripts/test.sh's business.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
+scripts/install-deps.sh run
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  BUILD_TARGETS=gallery scripts/build.sh -DGALLERY_TESTS=OFF
   exec build/gallery
 fi
 
+BUILD_TARGETS="gallery gallery-xshot" scripts/build.sh -DGALLERY_TESTS=OFF
 screenshot="${SCREENSHOT:-$PWD/gallery-screenshot.png}"
 source scripts/private-display.sh
 start_private_display

@@ -117,14 +117,29 @@ void fillSolid(DeviceContext& dc, const RECT& rect, COLORREF color) {
     fillBitmap(dc, toBitmap(dc.state, rect), color);
 }
 
+namespace {
+
+// Fills in blocks of 16 pixels, which the compiler writes with vector
+// stores; a plain loop of unknown length it writes one pixel at a time, and
+// a first frame fills every pixel about two and a half times.
+void fillRow(uint32_t* row, size_t count, uint32_t pixel) {
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        for (size_t j = 0; j < kBlock; ++j) row[i + j] = pixel;
+    for (; i < count; ++i) row[i] = pixel;
+}
+
+}  // namespace
+
 void fillBitmap(DeviceContext& dc, const display::Rect& bitmapArea, COLORREF color) {
     const display::Rect area = display::intersect(bitmapArea, dc.state.clip);
     if (area.empty()) return;
     const uint32_t pixel = toPixel(color);
     auto& bitmap = *dc.target;
     for (int y = area.top; y < area.bottom; ++y) {
-        auto row = bitmap.pixels.begin() + static_cast<ptrdiff_t>(y) * bitmap.width;
-        std::fill(row + area.left, row + area.right, pixel);
+        uint32_t* row = bitmap.pixels.data() + static_cast<ptrdiff_t>(y) * bitmap.width;
+        fillRow(row + area.left, static_cast<size_t>(area.right - area.left), pixel);
     }
 }
 

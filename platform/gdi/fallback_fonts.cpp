@@ -134,17 +134,21 @@ std::optional<std::string> anyFileWith(char32_t character, bool bold) {
     return std::nullopt;
 }
 
-// Faces stay open for the rest of the run: a map keeps each where it is.
+// Faces stay open for the rest of the run: a map keeps each where it is. A
+// file is opened once: where a family has one file for both weights, or a
+// face is wanted at another size, the faces share the opened file and its
+// tables (a CJK face's glyph index alone is 200 KB).
 FontFace& openFace(const std::string& path, int pixelSize, bool bold) {
     static std::map<std::tuple<std::string, int, bool>, FontFace> faces;
     auto key = std::tuple{path, pixelSize, bold};
     auto found = faces.find(key);
-    if (found == faces.end()) {
-        // Fallback fonts come in formats the stock font does not need.
-        FontFace::acceptEveryFormat();
-        found = faces.emplace(key, FontFace(path, pixelSize, bold)).first;
-    }
-    return found->second;
+    if (found != faces.end()) return found->second;
+    auto sameFile = faces.lower_bound(std::tuple{path, 0, false});
+    if (sameFile != faces.end() && std::get<0>(sameFile->first) == path)
+        return faces.emplace(key, FontFace(sameFile->second, pixelSize, bold)).first->second;
+    // Fallback fonts come in formats the stock font does not need.
+    FontFace::acceptEveryFormat();
+    return faces.emplace(key, FontFace(path, pixelSize, bold)).first->second;
 }
 
 // Asking fontconfig is slow; each family is asked once per weight.

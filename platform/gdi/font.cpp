@@ -283,7 +283,10 @@ FontFace::FontFace(const std::string& path, int pixelSize, bool bold)
 }
 
 FontFace::FontFace(const FontFace& sameFace, int pixelSize)
-    : m_serial(nextSerial()), m_opened(sameFace.m_opened), m_pixelSize(pixelSize), m_bold(sameFace.m_bold) {
+    : FontFace(sameFace, pixelSize, sameFace.m_bold) {}
+
+FontFace::FontFace(const FontFace& sameFace, int pixelSize, bool bold)
+    : m_serial(nextSerial()), m_opened(sameFace.m_opened), m_pixelSize(pixelSize), m_bold(bold) {
     FT_Size size = nullptr;
     if (m_opened && FT_New_Size(m_opened->face.get(), &size) == 0) {
         m_ownSize.reset(size);

@@ -52,6 +52,9 @@ public:
     // its tables and its glyph outlines; only what depends on the size (the
     // scaled metrics and hinting state, the rendered glyphs) is this one's own.
     FontFace(const FontFace& sameFace, int pixelSize);
+    // The same file at a pixel size, taken as the given weight: a family
+    // without a bold file has its regular face stand for both.
+    FontFace(const FontFace& sameFace, int pixelSize, bool bold);
     FontFace(FontFace&&) noexcept;
     FontFace& operator=(FontFace&&) noexcept;
     ~FontFace();

@@ -212,10 +212,28 @@ std::vector<uint32_t> clusterStarts(const hb_glyph_info_t* infos, unsigned count
     return starts;
 }
 
+// A run of one character the shaper would hand back as its own glyph at its
+// own advance, whatever the face's layout tables: an ASCII space, digit or
+// punctuation mark that is not mirrored in a right-to-left line, from a face
+// that has it. A colon between Arabic words is such a run; taking it as it
+// is keeps the stock face's layout tables unread. Letters are left to the
+// shaper, as a face may have forms of its own for them in some languages.
+bool isPlainSingle(const FontFace& face, std::u32string_view text, size_t begin, size_t end,
+                   bool rightToLeft) {
+    if (end - begin != 1) return false;
+    const char32_t c = text[begin];
+    const bool asciiNonLetter = c >= 0x20 && c < 0x7F && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z');
+    return asciiNonLetter && !(rightToLeft && u_isMirrored(static_cast<UChar32>(c))) && face.covers(c);
+}
+
 // Shapes the characters [begin, end) of the text in one face; the rest of
 // the text is context, so letters join across the change of face.
 void addShaped(ShapedText& out, ClusterBuilder& builder, FontFace& face, std::u32string_view text,
                size_t begin, size_t end, bool rightToLeft) {
+    if (isPlainSingle(face, text, begin, end, rightToLeft)) {
+        addUnshaped(builder, face, text, begin, end, rightToLeft);
+        return;
+    }
     hb_font_t* font = face.shaper();
     if (!font) {
         addUnshaped(builder, face, text, begin, end, rightToLeft);
