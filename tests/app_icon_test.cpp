@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/png.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -99,10 +100,9 @@ TEST(ApplicationIcon, IsAWhiteWindowWithABlueTitleBarInAFrameOnTransparency) {
 // back by libpng on its own, every pixel must be as drawn.
 TEST(ApplicationIcon, WrittenAsPngKeepsEveryPixelAndItsTransparency) {
     const display::Bitmap icon = gdi::drawApplicationIcon(24);
-    char path[] = "/tmp/gallery-icon-XXXXXX.png";
-    const int fd = mkstemps(path, 4);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const testing_support::TempFile file(".png");
+    ASSERT_TRUE(file.made());
+    const char* path = file.path().c_str();
     std::string error;
     ASSERT_TRUE(gdi::writePngWithAlpha(icon, path, error)) << error;
 

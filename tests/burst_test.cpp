@@ -46,7 +46,7 @@ TEST(Burst, PopUpsClosedAndOpenedTogetherLeaveNothingUndrawn) {
     };
     const Case cases[] = {
         {"drop-down list closed by Escape, calendar opened, button clicked",
-         "click 370 20\nkey Escape\nclick 370 220\nclick 210 250\nwait 10\n"},
+         "click 370 20\nkey Escape\nclick 370 220\nclick #303\nwait 10\n"},
         {"drop-down list opened and closed on its arrow, calendar opened and closed by Escape",
          "click 370 20\nclick 370 20\nclick 370 220\nkey Escape\nwait 10\n"},
         {"calendar opened and closed, drop-down list opened and closed",

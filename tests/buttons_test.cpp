@@ -28,7 +28,7 @@ constexpr const char* kClickZucker = "click 60 180\n";
 constexpr const char* kClickAmeisen = "click 60 235\n";
 constexpr const char* kClickBaeren = "click 60 260\n";
 constexpr const char* kClickZebras = "click 60 285\n";
-constexpr const char* kClickShowChoice = "click 90 380\n";
+constexpr const char* kClickShowChoice = "click #300\n";
 constexpr int kSalz = 4, kZucker = 5, kAmeisen = 6, kBaeren = 7, kZebras = 8, kChoiceLabel = 10,
               kShowChoice = 11, kSourceEdit = 12, kClose = 29;
 

@@ -2,6 +2,7 @@
 // person picks a name with the mouse and the keys, and alone on the headless
 // display for its messages, notifications, geometry, pixels and for what
 // happens to its list when the window loses the keyboard or goes away.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "tests/support/combo_geometry.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/recording_parent.h"
 
 namespace {
 
@@ -103,22 +105,12 @@ TEST(ComboBoxInTheGallery, AClickOutsideTheOpenListClosesItAndGoesNoFurther) {
 // ---- Alone on the headless display ----
 
 constexpr int kComboId = 309;
-std::vector<WORD> g_notifications;
-
-LRESULT recordingFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_COMMAND && LOWORD(wParam) == kComboId) {
-        const WORD code = HIWORD(wParam);
-        if (code != CBN_SETFOCUS && code != CBN_KILLFOCUS) g_notifications.push_back(code);
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
 class ComboBoxTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        g_notifications.clear();
-        m_frame = createFrame(538, 429, recordingFrameProc);
+        m_parent.emplace(*this);
+        m_frame = m_parent->hwnd();
     }
 
     // The program's combo box and names, at (20, 20) with 80 pixels for field
@@ -163,6 +155,12 @@ protected:
 
     uint32_t pixel(int x, int y) { return m_display.framebuffer().at(x, y); }
 
+    // What the combo box tells its parent, the focus coming and going aside.
+    std::vector<UINT> notifications() const {
+        return m_parent->codes(WM_COMMAND, kComboId, {CBN_SETFOCUS, CBN_KILLFOCUS});
+    }
+
+    std::optional<testing_support::RecordingParent> m_parent;
     HWND m_frame = nullptr;
 };
 
@@ -223,7 +221,7 @@ TEST_F(ComboBoxTest, SelectingAnIndexOutsideTheEntriesClearsTheSelection) {
     char shown[16] = {};
     GetWindowTextA(combo, shown, sizeof shown);
     EXPECT_STREQ(shown, "Bert");
-    EXPECT_TRUE(g_notifications.empty()) << "changes made by messages are not notified";
+    EXPECT_TRUE(notifications().empty()) << "changes made by messages are not notified";
 }
 
 TEST_F(ComboBoxTest, ItemDataTravelsWithItsEntryWhenLaterEntriesSortBeforeIt) {
@@ -249,32 +247,32 @@ TEST_F(ComboBoxTest, NotificationsTellTheParentWhatTheUserDid) {
     HWND combo = makeCombo();
     SetFocus(combo);
     auto heard = [&] {
-        std::vector<WORD> out;
-        out.swap(g_notifications);
+        const std::vector<UINT> out = notifications();
+        m_parent->clear();
         return out;
     };
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     EXPECT_TRUE(dropped(combo));
-    EXPECT_EQ(heard(), (std::vector<WORD>{CBN_DROPDOWN}));
+    EXPECT_EQ(heard(), (std::vector<UINT>{CBN_DROPDOWN}));
     key(VK_DOWN);
     EXPECT_EQ(selection(combo), 0) << "keys in the open list move the highlight only";
     key(VK_RETURN);
     EXPECT_FALSE(dropped(combo));
     EXPECT_EQ(selection(combo), 1);
-    EXPECT_EQ(heard(), (std::vector<WORD>{CBN_CLOSEUP, CBN_SELCHANGE}));
+    EXPECT_EQ(heard(), (std::vector<UINT>{CBN_CLOSEUP, CBN_SELCHANGE}));
 
     key(VK_F4);
     key(VK_DOWN);
     key(VK_ESCAPE);
     EXPECT_EQ(selection(combo), 1);
-    EXPECT_EQ(heard(), (std::vector<WORD>{CBN_DROPDOWN, CBN_CLOSEUP}));
+    EXPECT_EQ(heard(), (std::vector<UINT>{CBN_DROPDOWN, CBN_CLOSEUP}));
 
     key(VK_DOWN);
-    EXPECT_EQ(heard(), (std::vector<WORD>{CBN_SELCHANGE}));
+    EXPECT_EQ(heard(), (std::vector<UINT>{CBN_SELCHANGE}));
     key(VK_END);
     key(VK_DOWN);
     EXPECT_EQ(selection(combo), 3);
-    EXPECT_EQ(heard(), (std::vector<WORD>{CBN_SELCHANGE})) << "no change at the end, no notification";
+    EXPECT_EQ(heard(), (std::vector<UINT>{CBN_SELCHANGE})) << "no change at the end, no notification";
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
     EXPECT_TRUE(heard().empty());
 }
@@ -307,7 +305,7 @@ TEST_F(ComboBoxTest, LosingTheKeyboardClosesTheListWithoutChange) {
     EXPECT_FALSE(IsWindowVisible(droppedList()));
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(selection(combo), 0);
-    EXPECT_EQ(g_notifications, (std::vector<WORD>{CBN_DROPDOWN, CBN_CLOSEUP}));
+    EXPECT_EQ(notifications(), (std::vector<UINT>{CBN_DROPDOWN, CBN_CLOSEUP}));
 }
 
 TEST_F(ComboBoxTest, DestroyingTheComboOrItsWindowWhileOpenLeavesNoWindowBehind) {

@@ -15,6 +15,7 @@
 #include "platform/gdi/png.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -323,12 +324,11 @@ TEST(DateTimePickerLocales, RightToLeftLocalesShowTheDateAsTheyWriteIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
+        const std::array<testing_support::TempFile, 4> files{
+            testing_support::TempFile(".png"), testing_support::TempFile(".png"),
+            testing_support::TempFile(".png"), testing_support::TempFile(".png")};
         std::array<std::string, 4> shots;
-        for (std::string& path : shots) {
-            path = "/tmp/picker-fields-XXXXXX.png";
-            const int fd = mkstemps(path.data(), 4);
-            if (fd >= 0) close(fd);
-        }
+        for (size_t i = 0; i < shots.size(); ++i) shots[i] = files[i].path();
         const auto run = testing_support::runGallery(
             "click 286 220\nshot " + shots[3] + "\nkey Left\nkey Left\nshot " + shots[0] +
                 "\nkey Right\nshot " + shots[1] + "\nkey Right\nshot " + shots[2] +

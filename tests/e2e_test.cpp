@@ -289,7 +289,7 @@ TEST_F(GalleryOnX, TypedTextTravelsThroughShowTextToTheRealClipboard) {
     focusWindow();
     clickAt(200, 80);
     xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "20", "Bären €"});
+    typeOnKeymap("Bären €");
     xdotool({"key", "Return"});
     xdotool({"type", "--delay", "20", "zwei"});
     clickAt(210, 250);
@@ -305,7 +305,7 @@ TEST_F(GalleryOnX, TextInSeveralScriptsTravelsThroughTheRealClipboardWhole) {
     const std::string typed = "Привет Ελλάδα שלום 日本";
     clickAt(200, 80);
     xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "20", typed});
+    typeOnKeymap(typed);
     xdotool({"key", "ctrl+a", "ctrl+c"});
     EXPECT_TRUE(waitForClipboardOwnerOtherThan(None)) << "the field's text was not copied";
     EXPECT_EQ(clipboardText(), typed);

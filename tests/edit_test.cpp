@@ -2,6 +2,7 @@
 // keys, mouse, clipboard and context menu, and last the three fields of the
 // gallery with the "Zeige Text" copy.
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/gdi/font.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/recording_parent.h"
 
 namespace {
 
@@ -150,13 +152,6 @@ constexpr RECT kNumberRect{160, 270, 260, 290};
 // Where text starts inside the source field: border and margin.
 constexpr int kTextLeft = 162, kTextTop = 11, kLineHeight = 13;
 
-std::vector<WORD> g_notifications;
-
-LRESULT parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_COMMAND && lParam) g_notifications.push_back(HIWORD(wParam));
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
 int widthOf(std::string_view text) {
     return gdi::fontFor(ANSI_VAR_FONT).textWidth(text);
 }
@@ -165,8 +160,8 @@ class EditTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        m_frame = createFrame(538, 429, parentProc);
-        g_notifications.clear();
+        m_parent.emplace(*this);
+        m_frame = m_parent->hwnd();
     }
 
     HWND edit(DWORD style, RECT r, const std::string& text) {
@@ -226,7 +221,9 @@ protected:
     }
     uint32_t pixel(int x, int y) { return m_display.framebuffer().at(x, y); }
     std::optional<std::string> clipboard() { return m_display.readClipboard(); }
+    std::vector<UINT> notifications() const { return m_parent->codes(WM_COMMAND); }
 
+    std::optional<testing_support::RecordingParent> m_parent;
     HWND m_frame = nullptr;
 };
 
@@ -356,7 +353,8 @@ TEST_F(EditTest, BadClipboardContentsPasteSoundlyOrNotAtAll) {
     key('V', ModCtrl);
     EXPECT_EQ(textOf(hwnd).size(), 32767u) << "megabytes stop at the text limit";
     EXPECT_EQ(textOf(hwnd).substr(0, 8), "festab??") << "what was there stays";
-    EXPECT_NE(std::find(g_notifications.begin(), g_notifications.end(), EN_MAXTEXT), g_notifications.end());
+    const std::vector<UINT> heard = notifications();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), EN_MAXTEXT), heard.end());
 }
 
 TEST_F(EditTest, TheLimitCutsWhatIsInsertedNeverWhatIsThere) {
@@ -387,7 +385,8 @@ TEST_F(EditTest, ASingleLineFieldTakesTheFirstLineAndOnlyWhatFitsWithoutAutoScro
     EXPECT_GT(kept.size(), 3u);
     EXPECT_LT(kept.size(), 100u);
     EXPECT_LE(widthOf(kept), 96) << "the text fits between the borders";
-    EXPECT_EQ(g_notifications.back(), EN_MAXTEXT);
+    ASSERT_FALSE(notifications().empty());
+    EXPECT_EQ(notifications().back(), EN_MAXTEXT);
 
     HWND wide = edit(WS_BORDER | ES_AUTOHSCROLL, RECT{160, 300, 260, 320}, "");
     focus(wide);
@@ -642,10 +641,10 @@ TEST_F(EditTest, DialogKeyboardKeepsEnterForAMultiLineFieldWithWantReturnOnly) {
 TEST_F(EditTest, EditsTellTheParentBeforeAndAfterTheChange) {
     HWND hwnd = source("");
     focus(hwnd);
-    g_notifications.clear();
+    m_parent->clear();
     type("a");
     SetWindowTextA(hwnd, "b");
-    EXPECT_EQ(g_notifications, (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+    EXPECT_EQ(notifications(), (std::vector<UINT>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
 }
 
 TEST_F(EditTest, AMegabyteTextGoesInAndOutWhole) {
@@ -670,7 +669,7 @@ using testing_support::runGallery;
 using testing_support::text;
 
 constexpr int kSource = 12, kTarget = 13, kNumber = 15;
-constexpr char kShowText[] = "click 210 250\n";
+constexpr char kShowText[] = "click #303\n";
 constexpr char kIntoSource[] = "click 200 80\nkey Ctrl+A\n";
 
 TEST(GalleryEditFields, StartWithTheirTexts) {

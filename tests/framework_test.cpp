@@ -62,6 +62,7 @@ TEST_F(FrameworkTest, MessageTableDispatchesByMessageCodeAndId) {
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(7, BN_CLICKED), 0);
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(7, BN_DOUBLECLICKED), 0);
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(6, BN_CLICKED), 0);
+    SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(9, BN_CLICKED), 0);
     SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(8, BN_DOUBLECLICKED), 0);
     SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30),
                  reinterpret_cast<LPARAM>(frame->m_bar.m_hWnd));

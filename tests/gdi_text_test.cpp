@@ -14,6 +14,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/png.h"
 #include "tests/canvas.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -467,10 +468,8 @@ TEST(DrawText, ZeroTerminatedAndCountedTextDrawTheSame) {
 
 class PngFile : public ::testing::Test {
 protected:
-    void TearDown() override { std::filesystem::remove(m_path); }
-    std::string m_path =
-        (std::filesystem::temp_directory_path() / ("gdi_text_test_" + std::to_string(::getpid()) + ".png"))
-            .string();
+    const testing_support::TempFile m_file{".png"};
+    const std::string& m_path = m_file.path();
 };
 
 TEST_F(PngFile, WrittenBitmapReadsBackPixelForPixel) {

@@ -1,30 +1,23 @@
 // The list box through its messages and through input at window coordinates
 // on the headless display: selection, the caret keys, the scroll bar, the
 // wheel, the notifications and what the rows look like.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/recording_parent.h"
 
 namespace {
 
 constexpr int kListId = 310;
-std::vector<WORD> g_notifications;
-
-// The frame stands in for the program's window and writes down what its
-// list tells it.
-LRESULT recordingFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_COMMAND && LOWORD(wParam) == kListId) g_notifications.push_back(HIWORD(wParam));
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
 class ListBoxTest : public testing_support::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        g_notifications.clear();
-        m_frame = createFrame(538, 429, recordingFrameProc);
+        m_parent.emplace(*this);
+        m_frame = m_parent->hwnd();
     }
 
     // A bordered list at (20, 20) of the given height, filled in the given
@@ -88,8 +81,13 @@ protected:
 
     uint32_t pixel(POINT at) { return m_display.framebuffer().at(at.x, at.y); }
 
+    // Stands in for the program's window and writes down what its list
+    // tells it.
+    std::optional<testing_support::RecordingParent> m_parent;
     HWND m_frame = nullptr;
     std::vector<std::string> m_names;
+
+    std::vector<UINT> notifications() const { return m_parent->codes(WM_COMMAND, kListId); }
 };
 
 // The list box and the combo box keep their entries alike, and an index
@@ -103,7 +101,7 @@ TEST_F(ListBoxTest, MessagesWithAnIndexOutsideTheEntriesFailWithoutChangingAnyth
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
     pump();
-    g_notifications.clear();
+    m_parent->clear();
     char buffer[32] = "untouched";
     const auto text = reinterpret_cast<LPARAM>(buffer);
     const auto minusOne = static_cast<WPARAM>(-1);
@@ -149,7 +147,7 @@ TEST_F(ListBoxTest, MessagesWithAnIndexOutsideTheEntriesFailWithoutChangingAnyth
     EXPECT_TRUE(selection(list).empty());
     EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 4);
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_TRUE(g_notifications.empty());
+    EXPECT_TRUE(notifications().empty());
 }
 
 TEST_F(ListBoxTest, SelectedItemsComeInAscendingOrderAndNeverOverrunTheCallersRoom) {
@@ -201,7 +199,7 @@ TEST_F(ListBoxTest, ItemDataTravelsWithItsEntryWhenLaterEntriesSortBeforeIt) {
 
 TEST_F(ListBoxTest, ClicksToggleEntriesAndNotifyOnlyWithLbsNotify) {
     for (const DWORD notify : {DWORD{0}, LBS_NOTIFY}) {
-        g_notifications.clear();
+        m_parent->clear();
         HWND list = makeList(LBS_MULTIPLESEL | notify, {"Berta", "Egon", "Heinz"});
         click(rowCentre(list, 2).x, rowCentre(list, 2).y);
         click(rowCentre(list, 0).x, rowCentre(list, 0).y);
@@ -209,11 +207,10 @@ TEST_F(ListBoxTest, ClicksToggleEntriesAndNotifyOnlyWithLbsNotify) {
         click(rowCentre(list, 2).x, rowCentre(list, 2).y);
         EXPECT_EQ(selection(list), (std::vector<int>{0}));
         EXPECT_EQ(GetFocus(), list);
-        const std::vector<WORD> changes(3, LBN_SELCHANGE);
-        std::vector<WORD> selChanges;
-        for (WORD code : g_notifications)
-            if (code == LBN_SELCHANGE) selChanges.push_back(code);
-        EXPECT_EQ(selChanges, notify ? changes : std::vector<WORD>{}) << "style " << notify;
+        const std::vector<UINT> changes(3, LBN_SELCHANGE);
+        EXPECT_EQ(m_parent->codes(WM_COMMAND, kListId, {LBN_SETFOCUS, LBN_KILLFOCUS}),
+                  notify ? changes : std::vector<UINT>{})
+            << "style " << notify;
         DestroyWindow(list);
     }
 }
@@ -259,7 +256,7 @@ TEST_F(ListBoxTest, SingleSelectionListKeepsOneEntrySelected) {
     key(VK_DOWN);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(SendMessageA(list, LB_GETSEL, 1, 0), 0);
-    EXPECT_EQ(g_notifications, (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE}));
+    EXPECT_EQ(notifications(), (std::vector<UINT>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE}));
     EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), LB_ERR);
     EXPECT_EQ(SendMessageA(list, LB_SETSEL, TRUE, 0), LB_ERR);
     EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 0, 0), 0);
@@ -419,6 +416,78 @@ TEST_F(ListBoxTest, SelectedRowsShowTheHighlightAndTheCaretRowItsFocusFrame) {
     SetFocus(m_frame);
     pump();
     EXPECT_FALSE(framed(2)) << "without the focus there is no frame";
+}
+
+// What a list box tells and takes: its parent hears a double click as such,
+// an empty list shows where its caret would be only while it has the focus,
+// and a press on its border is the list's, not a missing scroll bar's.
+constexpr RECT kList{20, 20, 120, 100};
+
+class ListBoxFeedbackTest : public testing_support::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        m_parent.emplace(*this, 300, 200);
+        m_frame = m_parent->hwnd();
+    }
+
+    HWND makeList(DWORD style) {
+        return CreateWindowExA(0, "LISTBOX", nullptr,
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOINTEGRALHEIGHT | style, kList.left,
+                               kList.top, kList.right - kList.left, kList.bottom - kList.top, m_frame,
+                               reinterpret_cast<HMENU>(310), nullptr, nullptr);
+    }
+
+    // The pixels of the list that are not white: its border, and the caret
+    // frame when it shows.
+    int inked() {
+        int n = 0;
+        for (int y = kList.top; y < kList.bottom; ++y)
+            for (int x = kList.left; x < kList.right; ++x) n += m_display.framebuffer().at(x, y) != 0xFFFFFFu;
+        return n;
+    }
+
+    std::optional<testing_support::RecordingParent> m_parent;
+    HWND m_frame = nullptr;
+};
+
+TEST_F(ListBoxFeedbackTest, ADoubleClickSelectsThenTellsOfTheDoubleClick) {
+    HWND list = makeList(LBS_NOTIFY);
+    for (const char* name : {"Berta", "Egon"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    pump();
+    const int y = kList.top + 1 + static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0)) * 3 / 2;
+    move(40, y);
+    for (auto type : {display::Event::Type::ButtonDown, display::Event::Type::ButtonUp,
+                      display::Event::Type::ButtonDown, display::Event::Type::ButtonUp})
+        mouse(type, 40, y);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(m_parent->codes(WM_COMMAND, testing_support::RecordingParent::kAnyChild,
+                              {LBN_SETFOCUS, LBN_KILLFOCUS}),
+              (std::vector<UINT>{LBN_SELCHANGE, LBN_DBLCLK}));
+}
+
+TEST_F(ListBoxFeedbackTest, AnEmptyListShowsItsCaretFrameOnlyWithTheFocus) {
+    HWND list = makeList(0);
+    pump();
+    const int unfocused = inked();
+    SetFocus(list);
+    pump();
+    EXPECT_GT(inked(), unfocused) << "the dotted frame of the first row";
+    SetFocus(m_frame);
+    pump();
+    EXPECT_EQ(inked(), unfocused);
+}
+
+// The list has a vertical bar only; the row of its border where a
+// horizontal bar would begin belongs to the list like the rest of its frame.
+TEST_F(ListBoxFeedbackTest, APressOnTheBottomBorderFocusesTheListAndSelectsNothing) {
+    HWND list = makeList(WS_VSCROLL);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Berta"));
+    pump();
+    click(40, kList.bottom - 1);
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
 }  // namespace

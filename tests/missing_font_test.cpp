@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_file.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -31,16 +32,15 @@ TEST(WithoutFonts, TheProgramRunsAndSaysOnceThatNoFontWasFound) {
     if (!probe.waitForExit(kTimeoutMs) || !probe.exitedCleanly())
         GTEST_SKIP() << "no mount namespace of our own here: " << probe.errors();
 
-    std::string config = "/tmp/gallery-no-fonts-XXXXXX.conf";
-    const int fd = mkstemps(config.data(), 5);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const testing_support::TempFile file(".conf");
+    ASSERT_TRUE(file.made());
+    const std::string& config = file.path();
     std::ofstream(config) << "<fontconfig></fontconfig>\n";
 
     Child script(
         {"unshare", "-rm", "sh", "-c", "mount -t tmpfs none /usr/share/fonts && exec \"$0\"", GALLERY_SCRIPT},
         ChildOptions{.feedInput = true, .environment = {{"FONTCONFIG_FILE", config}}});
-    script.write("click 90 380\ndump\n");
+    script.write("click #300\ndump\n");
     script.closeInput();
     const bool ended = script.waitForExit(kTimeoutMs);
     std::remove(config.c_str());

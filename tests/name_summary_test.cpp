@@ -43,7 +43,7 @@ ListGeometry galleryList() {
 TEST(NameSummary, ShowsTheComboNameThenTheSelectedListNamesInListOrder) {
     const ListGeometry g = galleryList();
     ASSERT_EQ((g.list.bottom - g.list.top - 2) / g.row, 4) << "four rows show; Paul needs scrolling";
-    const std::string show = "click 330 190\n";
+    const std::string show = "click #311\n";
     const std::string allFive =
         g.rowClick(0) + g.rowClick(1) + g.rowClick(2) + g.rowClick(3) + g.scrollDown() + g.rowClick(3);
     struct Case {

@@ -17,6 +17,7 @@
 
 #include "platform/gdi/png.h"
 #include "tests/support/gallery_run.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -91,15 +92,13 @@ const std::filesystem::path kReferenceDir = REFERENCE_DIR;
 const std::filesystem::path kMismatchDir = MISMATCH_DIR;
 
 display::Bitmap shotOf(const std::string& script, const std::string& scale, const std::string& locale) {
-    std::string path = "/tmp/gallery-reference-XXXXXX.png";
-    const int fd = mkstemps(path.data(), 4);
-    if (fd >= 0) close(fd);
+    const testing_support::TempFile file(".png");
+    const std::string& path = file.path();
     const auto run = testing_support::runGallery(
         script + "\nshot " + path + "\n", {"--today", "2026-12-15", "--scale", scale}, {{"LC_ALL", locale}});
     display::Bitmap image;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(gdi::readPng(path, image)) << "no picture from the script";
-    std::remove(path.c_str());
     return image;
 }
 

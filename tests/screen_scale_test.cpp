@@ -15,6 +15,7 @@
 #include "platform/gdi/png.h"
 #include "platform/gdi/scale.h"
 #include "tests/support/gallery_run.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -147,16 +148,14 @@ struct Shot {
 // Runs the script with a shot at its end; `burst` hands the program all
 // input up to the next command that waits at once.
 Shot shotOf(const std::string& script, const std::string& scale, bool burst = false) {
-    std::string path = "/tmp/gallery-scale-XXXXXX.png";
-    const int fd = mkstemps(path.data(), 4);
-    if (fd >= 0) close(fd);
+    const testing_support::TempFile file(".png");
+    const std::string& path = file.path();
     std::vector<std::string> args = {"--today", "2026-12-15", "--scale", scale};
     if (burst) args.push_back("--burst");
     const auto run = runGallery(script + "shot " + path + "\ndump\n", args, {{"LC_ALL", "de_DE.UTF-8"}});
     Shot shot;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(gdi::readPng(path, shot.picture));
-    std::remove(path.c_str());
     shot.out = run.out;
     return shot;
 }
@@ -209,18 +208,13 @@ TEST(ScreenScale, ChangingTheScaleWithAPopupOpenOrADragUnderWayKeepsEverythingIn
 // The caret blinks by inverting pixels: the pixels that differ between a shot
 // with it shown and one a blink later are the caret.
 display::Rect caretOnScreen(const std::string& scale) {
-    std::string shown = "/tmp/gallery-caret-XXXXXX.png", hidden = shown;
-    for (std::string* path : {&shown, &hidden}) {
-        const int fd = mkstemps(path->data(), 4);
-        if (fd >= 0) close(fd);
-    }
+    const testing_support::TempFile shownFile(".png"), hiddenFile(".png");
+    const std::string &shown = shownFile.path(), &hidden = hiddenFile.path();
     const auto run =
         runGallery("click 250 200\nshot " + shown + "\nwait 530\nshot " + hidden + "\n", {"--scale", scale});
     EXPECT_EQ(run.status, 0) << run.err;
     display::Bitmap a, b;
     EXPECT_TRUE(gdi::readPng(shown, a) && gdi::readPng(hidden, b));
-    std::remove(shown.c_str());
-    std::remove(hidden.c_str());
     display::Rect box{a.width, a.height, 0, 0};
     for (int y = 0; y < std::min(a.height, b.height); ++y)
         for (int x = 0; x < std::min(a.width, b.width); ++x)

@@ -77,7 +77,7 @@ TEST(LabelLook, TheLabelWithoutWrapIsOneLineCutAtTheRightEdge) {
 }
 
 TEST(LabelLook, ASunkenLabelHasAOnePixelBorderAndLeftAlignedText) {
-    const auto shot = runGalleryShot("click 90 380", kArgs);  // fills the choice label
+    const auto shot = runGalleryShot("click #300", kArgs);  // fills the choice label
     ASSERT_EQ(shot.image.width, 538) << shot.run.err;
     const RECT label{40, 320, 140, 360};
     EXPECT_EQ(shot.count(RECT{40, 320, 139, 321}, kShadow), 99);
@@ -108,7 +108,7 @@ TEST(LabelLook, AFocusedLabelShowsTheFocusRectangle) {
 // rewrites the choice label; nothing else on screen may change.
 TEST(LabelLook, ANewTextChangesOnlyTheLabelAndTheButtons) {
     const auto before = runGalleryShot("", kArgs);
-    const auto after = runGalleryShot("click 90 380", kArgs);
+    const auto after = runGalleryShot("click #300", kArgs);
     ASSERT_EQ(after.image.width, before.image.width) << after.run.err;
     ASSERT_EQ(after.image.height, before.image.height);
     const RECT changed[] = {{40, 320, 140, 360}, {40, 370, 140, 390}, {400, 10, 500, 30}};

@@ -2,12 +2,14 @@
 // drags through gallery-script, read back from the dump), and the trackbar as
 // a control whose behaviour is in its messages and its pixels.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/position_report.h"
 #include "tests/support/gallery_run.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/recording_parent.h"
 
 namespace {
 
@@ -298,6 +300,47 @@ TEST_F(TrackbarControl, TheFocusShowsAsADottedRectangleRoundTheControl) {
     SetFocus(m_frame);
     pump();
     EXPECT_EQ(m_display.framebuffer().at(10, 10), plain);
+}
+
+// A trackbar pages toward a click on its channel and tells its parent which
+// way it went; a range given upside down keeps the position at its minimum.
+class TrackbarPagingRangeTest : public testing_support::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        m_parent.emplace(*this, 300, 100);
+        // At (10, 10), 100 by 30, over 1 to 42 at 13: the thumb covers x 39-50.
+        m_bar = m_parent->child("msctls_trackbar32", WS_TABSTOP, {10, 10, 110, 40});
+        SendMessageA(m_bar, TBM_SETRANGEMIN, FALSE, 1);
+        SendMessageA(m_bar, TBM_SETRANGEMAX, FALSE, 42);
+        SendMessageA(m_bar, TBM_SETPOS, TRUE, 13);
+        pump();
+    }
+
+    std::optional<testing_support::RecordingParent> m_parent;
+    HWND m_bar = nullptr;
+};
+
+TEST_F(TrackbarPagingRangeTest, AClickOnTheChannelPagesTowardItAndSaysWhichWay) {
+    const struct {
+        int x;
+        UINT code;
+    } clicks[] = {{20, TB_PAGEUP}, {95, TB_PAGEDOWN}};
+    for (const auto& c : clicks) {
+        m_parent->clear();
+        SendMessageA(m_bar, TBM_SETPOS, TRUE, 13);
+        click(c.x, 25);
+        EXPECT_EQ(m_parent->codes(WM_HSCROLL), (std::vector<UINT>{c.code, TB_ENDTRACK}))
+            << "click at x " << c.x;
+    }
+}
+
+TEST_F(TrackbarPagingRangeTest, ARangeUpsideDownHoldsThePositionAtItsMinimum) {
+    SendMessageA(m_bar, TBM_SETRANGE, TRUE, MAKELPARAM(10, 5));
+    for (int position : {7, 20, -3}) {
+        SendMessageA(m_bar, TBM_SETPOS, TRUE, position);
+        EXPECT_EQ(SendMessageA(m_bar, TBM_GETPOS, 0, 0), 10) << "set to " << position;
+    }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(WeekdayDisplay, PickerDateTypedAndSteppedByKeyboard) {
 
     // Tab reaches the picker from "Zeige Auswahl" above it; Right goes to
     // the month, Down steps it back into May.
-    const Shown stepped = run(std::string("click 330 190\nkey Tab Right Down\n") + kShowDays, "2001-06-11");
+    const Shown stepped = run(std::string("click #311\nkey Tab Right Down\n") + kShowDays, "2001-06-11");
     EXPECT_EQ(stepped.pickerDate, "2001-05-11");
     EXPECT_EQ(stepped.label, "Fr, Mo");
 }

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -175,11 +176,33 @@ TEST_F(InputMethodOnX, ServerGoingAwayAndComingBackLosesNoKey) {
 
 // The method hands over text in other scripts as UTF-8; it arrives whole
 // in the field, while the program reads "?" for what its code page lacks.
+// The letters sit in the keymap before the server and the program start, as
+// with a keyboard layout that has them: typed through a spare key code bound
+// only for the moment of the press, a busy program may read the key after
+// it has been bound to the next letter.
 TEST_F(InputMethodOnX, TextInOtherScriptsArrivesWhole) {
+    const std::vector<std::string> letters = {
+        "Cyrillic_PE",       "Cyrillic_er", "Cyrillic_i",     "Cyrillic_ve",  "Cyrillic_ie",
+        "Cyrillic_te",       "space",       "Greek_EPSILON",  "Greek_lambda", "Greek_lambda",
+        "Greek_alphaaccent", "Greek_delta", "Greek_alpha",    "space",        "hebrew_shin",
+        "hebrew_lamed",      "hebrew_waw",  "hebrew_finalmem"};
+    std::vector<std::pair<KeySym, KeySym>> missing;
+    for (const std::string& name : letters) {
+        const KeySym key = XStringToKeysym(name.c_str());
+        ASSERT_NE(key, NoSymbol) << name;
+        const bool known = XKeysymToKeycode(m_observer->get(), key) != 0 ||
+                           std::find(missing.begin(), missing.end(), std::pair{key, key}) != missing.end();
+        if (!known) missing.emplace_back(key, key);
+    }
+    testing_support::addKeysToKeyboard(m_observer->get(), missing);
+    for (const auto& [key, same] : missing) ASSERT_NE(XKeysymToKeycode(m_observer->get(), key), 0) << key;
+
     ASSERT_NO_FATAL_FAILURE(startInputMethodServer());
     ASSERT_NO_FATAL_FAILURE(startGallery());
     startTyping();
-    xdotool({"type", "--delay", "20", "Привет Ελλάδα שלום"});
+    std::vector<std::string> keys = {"key", "--delay", "20"};
+    keys.insert(keys.end(), letters.begin(), letters.end());
+    xdotool(keys);
     ASSERT_TRUE(waitUntil([&] { return programsServed() >= 1; })) << "the program did not use the server";
     EXPECT_EQ(copiedFromFieldAt(200, 80), "Привет Ελλάδα שלום");
     EXPECT_EQ(typedSoFar(), "?????? ?????? ????");

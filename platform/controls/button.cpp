@@ -31,28 +31,16 @@ namespace {
 
 LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-DWORD styleOf(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-}
-
 DWORD typeOf(HWND hwnd) {
-    return styleOf(hwnd) & BS_TYPEMASK;
+    return user::styleOf(hwnd) & BS_TYPEMASK;
 }
 
 ButtonKind kindOf(HWND hwnd) {
-    return buttonKind(styleOf(hwnd));
+    return buttonKind(user::styleOf(hwnd));
 }
 
 bool isThreeState(DWORD type) {
     return type == BS_3STATE || type == BS_AUTO3STATE;
-}
-
-POINT pointOf(LPARAM lParam) {
-    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
-
-void redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 // Check boxes and radio buttons take unchecked and checked; only a
@@ -65,7 +53,7 @@ void setCheck(HWND hwnd, ButtonState& state, WPARAM check) {
                        (check == BST_INDETERMINATE && isThreeState(typeOf(hwnd)));
     if (!valid || check == state.check) return;
     state.check = check;
-    redraw(hwnd);
+    user::redraw(hwnd);
     NotifyWinEvent(EVENT_OBJECT_STATECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -73,12 +61,12 @@ void setCheck(HWND hwnd, ButtonState& state, WPARAM check) {
 // carries WS_GROUP (or the first child) up to the next sibling that carries
 // it, as the dialog keyboard counts groups.
 std::vector<HWND> groupOf(HWND hwnd) {
-    if (!(styleOf(hwnd) & WS_CHILD)) return {};
+    if (!(user::styleOf(hwnd) & WS_CHILD)) return {};
     std::vector<HWND> siblings;
     for (HWND h = GetWindow(hwnd, GW_HWNDFIRST); h; h = GetWindow(h, GW_HWNDNEXT)) siblings.push_back(h);
     auto at = std::find(siblings.begin(), siblings.end(), hwnd);
     if (at == siblings.end()) return {};
-    auto startsGroup = [](HWND h) { return (styleOf(h) & WS_GROUP) != 0; };
+    auto startsGroup = [](HWND h) { return (user::styleOf(h) & WS_GROUP) != 0; };
     auto first = at;
     while (first != siblings.begin() && !startsGroup(*first)) --first;
     auto last = at + 1;
@@ -88,7 +76,7 @@ std::vector<HWND> groupOf(HWND hwnd) {
 
 // A radio button says so in its dialog code, as the dialog keyboard asks.
 bool isAutoRadio(HWND hwnd) {
-    return (styleOf(hwnd) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+    return (user::styleOf(hwnd) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
            (SendMessageA(hwnd, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
 }
 
@@ -124,7 +112,7 @@ void apply(HWND hwnd, ButtonState& state, PressOutcome outcome) {
     if (outcome == PressOutcome::None) return;
     if (state.pushed != state.press.pushed()) {
         state.pushed = state.press.pushed();
-        redraw(hwnd);
+        user::redraw(hwnd);
     }
     if (outcome == PressOutcome::Clicked) click(hwnd, state);
 }
@@ -173,7 +161,7 @@ LRESULT buttonState(HWND hwnd, const ButtonState& state) {
 void onSetPushed(HWND hwnd, ButtonState& state, bool pushed) {
     if (state.pushed == pushed) return;
     state.pushed = pushed;
-    redraw(hwnd);
+    user::redraw(hwnd);
 }
 
 LRESULT dialogCode(HWND hwnd) {
@@ -221,13 +209,13 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK:
             // A double click is the second press of two, never a second click
             // of the first.
-            onButtonDown(hwnd, *state, pointOf(lParam));
+            onButtonDown(hwnd, *state, user::pointOf(lParam));
             return 0;
         case WM_MOUSEMOVE:
-            apply(hwnd, *state, state->press.mouseMove(pointOf(lParam)));
+            apply(hwnd, *state, state->press.mouseMove(user::pointOf(lParam)));
             return 0;
         case WM_LBUTTONUP:
-            apply(hwnd, *state, state->press.mouseUp(pointOf(lParam)));
+            apply(hwnd, *state, state->press.mouseUp(user::pointOf(lParam)));
             return 0;
         case WM_KEYDOWN:
             onKeyDown(hwnd, *state, wParam, lParam);
@@ -243,13 +231,13 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // one by mouse, which would otherwise click a button the person has
             // already left for another window.
             apply(hwnd, *state, state->press.cancel());
-            redraw(hwnd);
+            user::redraw(hwnd);
             return 0;
         case WM_CANCELMODE:
             apply(hwnd, *state, state->press.cancel());
             return 0;
         case WM_SETFOCUS:
-            redraw(hwnd);
+            user::redraw(hwnd);
             return 0;
         case BM_GETCHECK:
             return static_cast<LRESULT>(state->check);
@@ -267,11 +255,11 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT:
         case user::kSetUnicodeText:
             DefWindowProcA(hwnd, msg, wParam, lParam);
-            redraw(hwnd);
+            user::redraw(hwnd);
             return TRUE;
         case WM_SETFONT:
             state->font = reinterpret_cast<HFONT>(wParam);
-            if (lParam) redraw(hwnd);
+            if (lParam) user::redraw(hwnd);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(state->font);

@@ -6,6 +6,7 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/drop_down.h"
 #include "platform/controls/dropped_list.h"
+#include "platform/controls/entry_messages.h"
 #include "platform/controls/list_rows.h"
 #include "platform/gdi/codepage.h"
 #include "platform/user/popup.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr int kFieldFrame = 6;
 // The dropped list's one-pixel border.
 constexpr int kListFrame = 2;
-
-DWORD styleOf(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-}
 
 int windowHeight(HWND hwnd) {
     RECT window{};
@@ -191,7 +188,6 @@ void entriesChanged(HWND hwnd, const ComboBoxState& s) {
 }
 
 LRESULT afterInsert(HWND hwnd, ComboBoxState& s, int index) {
-    if (index < 0) return CB_ERR;
     if (s.selection >= index) ++s.selection;
     entriesChanged(hwnd, s);
     return index;
@@ -252,40 +248,17 @@ LRESULT setText(HWND hwnd, ComboBoxState& s, LPARAM text, TextForm form) {
     return CB_ERR;
 }
 
-LRESULT addEntry(HWND hwnd, ComboBoxState& s, LPARAM text, TextForm form) {
-    if (!text) return CB_ERR;
-    return afterInsert(hwnd, s, s.entries.add(messageText(text, form), styleOf(hwnd) & CBS_SORT));
-}
-
-LRESULT insertEntry(HWND hwnd, ComboBoxState& s, WPARAM index, LPARAM text, TextForm form) {
-    if (!text) return CB_ERR;
-    return afterInsert(hwnd, s, s.entries.insert(static_cast<int>(index), messageText(text, form)));
-}
-
-LRESULT findEntry(const ComboBoxState& s, WPARAM from, LPARAM text, bool whole) {
-    if (!text) return CB_ERR;
-    const int found = s.entries.find(messageText(text, TextForm::CodePage), from, whole);
-    return found < 0 ? CB_ERR : found;
-}
-
 LRESULT selectEntry(HWND hwnd, ComboBoxState& s, WPARAM from, LPARAM text) {
-    const LRESULT found = findEntry(s, from, text, false);
+    const LRESULT found = findEntry(s.entries, from, text, false);
     return found == CB_ERR ? CB_ERR : setSelection(hwnd, s, static_cast<WPARAM>(found));
 }
 
 LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const EntryOwner owner{s.entries, (user::styleOf(hwnd) & CBS_SORT) != 0,
+                           [&](int index) { return afterInsert(hwnd, s, index); }};
+    if (const auto answer = answerEntryMessage(kComboBoxEntryMessages, owner, msg, wParam, lParam))
+        return *answer;
     switch (msg) {
-        case CB_ADDSTRING:
-            return addEntry(hwnd, s, lParam, TextForm::CodePage);
-        case user::kAddUnicodeEntry:
-            return addEntry(hwnd, s, lParam, TextForm::Unicode);
-        case CB_INSERTSTRING:
-            return insertEntry(hwnd, s, wParam, lParam, TextForm::CodePage);
-        case user::kInsertUnicodeEntry:
-            return insertEntry(hwnd, s, wParam, lParam, TextForm::Unicode);
-        case CB_FINDSTRING:
-        case CB_FINDSTRINGEXACT:
-            return findEntry(s, wParam, lParam, msg == CB_FINDSTRINGEXACT);
         case CB_SELECTSTRING:
             return selectEntry(hwnd, s, wParam, lParam);
         case CB_DELETESTRING:
@@ -295,25 +268,13 @@ LRESULT entryMessage(HWND hwnd, ComboBoxState& s, UINT msg, WPARAM wParam, LPARA
             s.selection = -1;
             entriesChanged(hwnd, s);
             return CB_OKAY;
-        case CB_GETCOUNT:
-            return s.entries.count();
         case CB_GETCURSEL:
             return s.selection;
         case CB_SETCURSEL:
             return setSelection(hwnd, s, wParam);
-        case CB_GETLBTEXT:
-            return s.entries.copyText(wParam, lParam, TextForm::CodePage);
-        case user::kGetUnicodeEntry:
-            return s.entries.copyText(wParam, lParam, TextForm::Unicode);
-        case CB_GETLBTEXTLEN:
-            return s.entries.textLength(wParam);
         case CB_GETITEMHEIGHT:
             // -1 asks for the field: a row with a pixel above and below it.
             return static_cast<int>(wParam) == -1 ? s.rowHeight + 2 : s.rowHeight;
-        case CB_GETITEMDATA:
-            return s.entries.data(wParam);
-        case CB_SETITEMDATA:
-            return s.entries.setData(wParam, lParam);
         case CB_SHOWDROPDOWN:
             if (wParam)
                 dropDown(hwnd, s, false);
@@ -338,7 +299,7 @@ LRESULT onNcCreate(HWND hwnd, const CREATESTRUCTA& create) {
     ComboBoxState& s = *user::createControlData<ComboBoxState>(hwnd);
     s.droppedHeight = create.cy;
     s.listScrollBarAllowed = create.style & WS_VSCROLL;
-    SetWindowLongPtrA(hwnd, GWL_STYLE, styleOf(hwnd) & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL));
+    SetWindowLongPtrA(hwnd, GWL_STYLE, user::styleOf(hwnd) & ~(WS_BORDER | WS_VSCROLL | WS_HSCROLL));
     s.rowHeight = rowHeight(hwnd, nullptr);
     return DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create));
 }

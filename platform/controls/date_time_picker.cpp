@@ -379,6 +379,7 @@ LRESULT describe(HWND hwnd, const PickerState& s, WPARAM wParam, LPARAM lParam) 
     user::AccessibleText text;
     text.utf8 = user::accessibleText(hwnd);
     description->text = std::move(text);
+    description->date = user::AccessibleDate{s.date.year, s.date.month, s.date.day};
     description->actions.push_back({"press", [hwnd] { PostMessageA(hwnd, WM_KEYDOWN, VK_F4, 0); }});
     return user::kDescribed;
 }

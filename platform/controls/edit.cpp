@@ -41,11 +41,7 @@ constexpr UINT kDragScrollInterval = 50;
 constexpr int kWheelLines = 3;
 
 bool isReadOnly(HWND hwnd) {
-    return styleOf(hwnd) & ES_READONLY;
-}
-
-POINT pointOf(LPARAM lParam) {
-    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return user::styleOf(hwnd) & ES_READONLY;
 }
 
 // --- Selection and editing ---
@@ -150,7 +146,7 @@ FitWidth widthFit(HWND hwnd, const EditState& s) {
 // what is inserted; the parent hears EN_MAXTEXT then. Returns whether
 // anything changed.
 bool editSelection(HWND hwnd, EditState& s, std::u32string text, UndoKind kind, bool undoable = true) {
-    const bool fitsWidth = !s.buffer.multiline() && !(styleOf(hwnd) & ES_AUTOHSCROLL);
+    const bool fitsWidth = !s.buffer.multiline() && !(user::styleOf(hwnd) & ES_AUTOHSCROLL);
     const bool cut = cutToRoom(s, text, fitsWidth ? widthFit(hwnd, s) : FitWidth{});
     if (cut) user::notifyParent(hwnd, EN_MAXTEXT);
     if (text.empty() && !hasSelection(s)) {
@@ -367,15 +363,6 @@ void onKeyDown(HWND hwnd, EditState& s, WPARAM key) {
 
 // Printable characters are typed; the control characters that
 // TranslateMessage makes of Ctrl+letter are the editing commands.
-// A typed character as a code point, or 0 for none. The C1 controls are
-// never typed: a number in their row is a byte of the code page, sent by
-// the program itself.
-char32_t typedCharacter(WPARAM ch) {
-    if (ch < 0x20 || ch == 0x7F || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-    if (ch >= 0x80 && ch < 0xA0) return codepage::toUnicode(static_cast<unsigned char>(ch));
-    return static_cast<char32_t>(ch);
-}
-
 void onChar(HWND hwnd, EditState& s, WPARAM ch) {
     switch (ch) {
         case 1:  // Ctrl+A
@@ -404,7 +391,7 @@ void onChar(HWND hwnd, EditState& s, WPARAM ch) {
             if (s.buffer.multiline()) type(hwnd, s, U"\t");
             break;
         default:
-            if (const char32_t c = typedCharacter(ch)) type(hwnd, s, std::u32string(1, c));
+            if (const char32_t c = user::typedCharacter(ch)) type(hwnd, s, std::u32string(1, c));
             break;
     }
 }
@@ -615,7 +602,7 @@ void onKillFocus(HWND hwnd, EditState& s) {
 LRESULT dialogCode(HWND hwnd, const EditState& s, const MSG* msg) {
     LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
     const bool enter = msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN;
-    if (menuOpen(s) || (enter && s.buffer.multiline() && (styleOf(hwnd) & ES_WANTRETURN)))
+    if (menuOpen(s) || (enter && s.buffer.multiline() && (user::styleOf(hwnd) & ES_WANTRETURN)))
         code |= DLGC_WANTALLKEYS;
     return code;
 }
@@ -637,7 +624,7 @@ void onSetSel(HWND hwnd, EditState& s, WPARAM start, LPARAM end) {
 }
 
 void onSetReadOnly(HWND hwnd, bool readOnly) {
-    const DWORD style = styleOf(hwnd);
+    const DWORD style = user::styleOf(hwnd);
     SetWindowLongPtrA(hwnd, GWL_STYLE, readOnly ? (style | ES_READONLY) : (style & ~ES_READONLY));
     InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -758,22 +745,22 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         case WM_LBUTTONDOWN:
-            onLButtonDown(hwnd, *s, pointOf(lParam), wParam);
+            onLButtonDown(hwnd, *s, user::pointOf(lParam), wParam);
             return 0;
         case WM_LBUTTONDBLCLK:
-            onLButtonDblClk(hwnd, *s, pointOf(lParam));
+            onLButtonDblClk(hwnd, *s, user::pointOf(lParam));
             return 0;
         case WM_MOUSEMOVE:
-            onMouseMove(hwnd, *s, pointOf(lParam));
+            onMouseMove(hwnd, *s, user::pointOf(lParam));
             return 0;
         case WM_LBUTTONUP:
-            onLButtonUp(hwnd, *s, pointOf(lParam));
+            onLButtonUp(hwnd, *s, user::pointOf(lParam));
             return 0;
         case WM_MBUTTONDOWN:
-            if (inClient(hwnd, pointOf(lParam))) pasteAt(hwnd, *s, pointOf(lParam));
+            if (inClient(hwnd, user::pointOf(lParam))) pasteAt(hwnd, *s, user::pointOf(lParam));
             return 0;
         case WM_RBUTTONUP: {
-            POINT at = pointOf(lParam);
+            POINT at = user::pointOf(lParam);
             if (!inClient(hwnd, at)) return 0;
             ClientToScreen(hwnd, &at);
             openContextMenu(hwnd, *s, at);

@@ -52,8 +52,6 @@ struct EditState : user::ControlData, EditModel {
     mutable ShapedLineMemo shaped;
 };
 
-DWORD styleOf(HWND hwnd);
-
 // --- Geometry (edit_layout.cpp) ---
 
 gdi::FontFace& faceOf(const EditState& s);

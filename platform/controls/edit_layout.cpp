@@ -47,10 +47,6 @@ void setBar(HWND hwnd, int bar, int maximum, int page, int pos) {
 
 }  // namespace
 
-DWORD styleOf(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-}
-
 int penAfter(gdi::FontFace& face, int x, char32_t c) {
     if (c == U'\t') return (x / tabWidth(face) + 1) * tabWidth(face);
     return x + face.advance(c);
@@ -284,7 +280,7 @@ void scrollToCaret(HWND hwnd, EditState& s) {
 }
 
 void updateScrollBars(HWND hwnd, EditState& s) {
-    const DWORD style = styleOf(hwnd);
+    const DWORD style = user::styleOf(hwnd);
     if (style & WS_VSCROLL)
         setBar(hwnd, SB_VERT, static_cast<int>(s.buffer.lineCount()) - 1,
                static_cast<int>(visibleLines(hwnd, s)), static_cast<int>(s.firstLine));

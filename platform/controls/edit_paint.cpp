@@ -20,7 +20,7 @@ struct Palette {
 };
 
 Palette paletteOf(HWND hwnd) {
-    const DWORD style = styleOf(hwnd);
+    const DWORD style = user::styleOf(hwnd);
     if (style & WS_DISABLED) return {COLOR_BTNFACE, COLOR_GRAYTEXT};
     // A read-only field shows that it takes no typing by its grey face.
     if (style & ES_READONLY) return {COLOR_BTNFACE, COLOR_WINDOWTEXT};
@@ -159,7 +159,7 @@ void paintClient(HWND hwnd, const EditState& s) {
     GetClientRect(hwnd, &client);
     const RECT r = textRect(hwnd, s);
     IntersectClipRect(dc, r.left, client.top, r.right, client.bottom);
-    const bool showSelection = hasSelection(s) && (s.focused || (styleOf(hwnd) & ES_NOHIDESEL));
+    const bool showSelection = hasSelection(s) && (s.focused || (user::styleOf(hwnd) & ES_NOHIDESEL));
     const int h = lineHeight(s);
     const size_t skipped = ps.rcPaint.top > r.top ? static_cast<size_t>(ps.rcPaint.top - r.top) / h : 0;
     std::u32string scratch;
@@ -188,7 +188,7 @@ void paintClient(HWND hwnd, const EditState& s) {
 }
 
 void paintFrame(HWND hwnd, const EditState& s) {
-    if (!(styleOf(hwnd) & (WS_VSCROLL | WS_HSCROLL))) return;
+    if (!(user::styleOf(hwnd) & (WS_VSCROLL | WS_HSCROLL))) return;
     HDC dc = GetWindowDC(hwnd);
     s.bars.paint(hwnd, dc);
     ReleaseDC(hwnd, dc);

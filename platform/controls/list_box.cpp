@@ -4,6 +4,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/drag.h"
+#include "platform/controls/entry_messages.h"
 #include "platform/controls/list_rows.h"
 
 namespace controls {
@@ -13,12 +14,8 @@ ListBoxState& state(HWND hwnd) {
     return user::controlState<ListBoxState>(hwnd);
 }
 
-DWORD styleOf(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-}
-
 bool multiple(HWND hwnd) {
-    return styleOf(hwnd) & LBS_MULTIPLESEL;
+    return user::styleOf(hwnd) & LBS_MULTIPLESEL;
 }
 
 RECT clientOf(HWND hwnd) {
@@ -28,7 +25,7 @@ RECT clientOf(HWND hwnd) {
 }
 
 void notify(HWND hwnd, WORD code) {
-    if (styleOf(hwnd) & LBS_NOTIFY) user::notifyParent(hwnd, code);
+    if (user::styleOf(hwnd) & LBS_NOTIFY) user::notifyParent(hwnd, code);
 }
 
 void invalidateRow(HWND hwnd, const ListBoxState& s, int index) {
@@ -44,7 +41,7 @@ void updateScrollBar(HWND hwnd, ListBoxState& s) {
     const int visible = visibleRows(hwnd, s.rowHeight);
     s.top = std::clamp(s.top, 0, lastTop(s.entries.count(), visible));
     const bool needed = s.scrollBarAllowed && s.entries.count() > visible;
-    const DWORD style = styleOf(hwnd);
+    const DWORD style = user::styleOf(hwnd);
     if (needed != ((style & WS_VSCROLL) != 0)) {
         SetWindowLongPtrA(hwnd, GWL_STYLE, needed ? style | WS_VSCROLL : style & ~WS_VSCROLL);
         user::redrawFrame(hwnd);
@@ -66,7 +63,7 @@ StandardScrollBars::Notify scroller(HWND hwnd) {
 // Without LBS_NOINTEGRALHEIGHT the list is exactly as high as the whole rows
 // that fit into the height it was given, so that no row is cut off.
 void fitHeight(HWND hwnd, ListBoxState& s) {
-    if (styleOf(hwnd) & LBS_NOINTEGRALHEIGHT) return;
+    if (user::styleOf(hwnd) & LBS_NOINTEGRALHEIGHT) return;
     RECT window{};
     GetWindowRect(hwnd, &window);
     const int frame = (window.bottom - window.top) - clientOf(hwnd).bottom;
@@ -276,63 +273,27 @@ LRESULT setCurrentSelection(HWND hwnd, ListBoxState& s, WPARAM index) {
     return static_cast<LRESULT>(index);
 }
 
-LRESULT addEntry(HWND hwnd, ListBoxState& s, LPARAM text, TextForm form) {
-    if (!text) return LB_ERR;
-    return afterInsert(hwnd, s, s.entries.add(messageText(text, form), styleOf(hwnd) & LBS_SORT));
-}
-
-LRESULT insertEntry(HWND hwnd, ListBoxState& s, WPARAM index, LPARAM text, TextForm form) {
-    if (!text) return LB_ERR;
-    const int at = s.entries.insert(static_cast<int>(index), messageText(text, form));
-    return at < 0 ? LB_ERR : afterInsert(hwnd, s, at);
-}
-
-LRESULT findEntry(const ListBoxState& s, WPARAM from, LPARAM text, bool whole) {
-    if (!text) return LB_ERR;
-    const int found = s.entries.find(messageText(text, TextForm::CodePage), from, whole);
-    return found < 0 ? LB_ERR : found;
-}
-
 // Selects the first entry after `from` that begins with the text, as a
 // click on it would, in a list box that selects one entry at a time.
 LRESULT selectEntry(HWND hwnd, ListBoxState& s, WPARAM from, LPARAM text) {
     if (multiple(hwnd)) return LB_ERR;
-    const LRESULT found = findEntry(s, from, text, false);
+    const LRESULT found = findEntry(s.entries, from, text, false);
     if (found == LB_ERR) return LB_ERR;
     return setCurrentSelection(hwnd, s, static_cast<WPARAM>(found));
 }
 
 LRESULT entryMessage(HWND hwnd, ListBoxState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const EntryOwner owner{s.entries, (user::styleOf(hwnd) & LBS_SORT) != 0,
+                           [&](int index) { return afterInsert(hwnd, s, index); }};
+    if (const auto answer = answerEntryMessage(kListBoxEntryMessages, owner, msg, wParam, lParam))
+        return *answer;
     switch (msg) {
-        case LB_ADDSTRING:
-            return addEntry(hwnd, s, lParam, TextForm::CodePage);
-        case user::kAddUnicodeEntry:
-            return addEntry(hwnd, s, lParam, TextForm::Unicode);
-        case LB_INSERTSTRING:
-            return insertEntry(hwnd, s, wParam, lParam, TextForm::CodePage);
-        case user::kInsertUnicodeEntry:
-            return insertEntry(hwnd, s, wParam, lParam, TextForm::Unicode);
-        case LB_FINDSTRING:
-        case LB_FINDSTRINGEXACT:
-            return findEntry(s, wParam, lParam, msg == LB_FINDSTRINGEXACT);
         case LB_SELECTSTRING:
             return selectEntry(hwnd, s, wParam, lParam);
         case LB_DELETESTRING:
             return deleteEntry(hwnd, s, wParam);
         case LB_RESETCONTENT:
             return resetContent(hwnd, s);
-        case LB_GETCOUNT:
-            return s.entries.count();
-        case LB_GETTEXT:
-            return s.entries.copyText(wParam, lParam, TextForm::CodePage);
-        case user::kGetUnicodeEntry:
-            return s.entries.copyText(wParam, lParam, TextForm::Unicode);
-        case LB_GETTEXTLEN:
-            return s.entries.textLength(wParam);
-        case LB_GETITEMDATA:
-            return s.entries.data(wParam);
-        case LB_SETITEMDATA:
-            return s.entries.setData(wParam, lParam);
         case LB_GETSEL:
             if (!s.entries.contains(wParam)) return LB_ERR;
             return s.entries[static_cast<int>(wParam)].selected ? 1 : 0;
@@ -377,7 +338,7 @@ LRESULT onNcCreate(HWND hwnd, const CREATESTRUCTA& create) {
     s.requestedHeight = create.cy;
     // The bar comes and goes with the entries; it starts hidden.
     s.scrollBarAllowed = create.style & WS_VSCROLL;
-    SetWindowLongPtrA(hwnd, GWL_STYLE, styleOf(hwnd) & ~WS_VSCROLL);
+    SetWindowLongPtrA(hwnd, GWL_STYLE, user::styleOf(hwnd) & ~WS_VSCROLL);
     s.rowHeight = rowHeight(hwnd, nullptr);
     return DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create));
 }

@@ -225,10 +225,6 @@ LRESULT setToday(HWND hwnd, CalendarState& s, LPARAM lParam) {
     return TRUE;
 }
 
-POINT pointOf(LPARAM lParam) {
-    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
-
 // ---- Assistive technology -------------------------------------------------------
 
 // The days of the month on show are cells of a calendar: the selected one
@@ -239,6 +235,7 @@ LRESULT describe(HWND hwnd, const CalendarState& s, WPARAM wParam, LPARAM lParam
     if (!description) return DefWindowProcA(hwnd, WM_GETOBJECT, wParam, lParam);
     namespace is = user::accessible_state;
     description->role = user::AccessibleRole::Calendar;
+    description->date = user::AccessibleDate{s.selected.year, s.selected.month, s.selected.day};
     description->itemRole = user::AccessibleRole::TableCell;
     description->states = s.dropDown ? 0 : is::Focusable;
     const CalendarLayout layout = layoutOf(hwnd, s);
@@ -299,13 +296,13 @@ LRESULT calendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case WM_LBUTTONDOWN:
-            onButtonDown(hwnd, s, pointOf(lParam));
+            onButtonDown(hwnd, s, user::pointOf(lParam));
             return 0;
         case WM_MOUSEMOVE:
-            onMouseMove(hwnd, s, pointOf(lParam));
+            onMouseMove(hwnd, s, user::pointOf(lParam));
             return 0;
         case WM_LBUTTONUP:
-            onButtonUp(hwnd, s, pointOf(lParam));
+            onButtonUp(hwnd, s, user::pointOf(lParam));
             return 0;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != hwnd) endPress(hwnd, s);

@@ -209,10 +209,6 @@ void paint(HWND hwnd, const MenuState& s) {
     EndPaint(hwnd, &ps);
 }
 
-POINT pointOf(LPARAM lParam) {
-    return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-}
-
 LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
         auto* s = user::createControlData<MenuState>(hwnd);
@@ -227,11 +223,11 @@ LRESULT menuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             paint(hwnd, *s);
             return 0;
         case WM_MOUSEMOVE:
-            setHot(hwnd, *s, itemAt(hwnd, *s, pointOf(lParam)));
+            setHot(hwnd, *s, itemAt(hwnd, *s, user::pointOf(lParam)));
             return 0;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
-            choose(hwnd, *s, itemAt(hwnd, *s, pointOf(lParam)));
+            choose(hwnd, *s, itemAt(hwnd, *s, user::pointOf(lParam)));
             return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:

@@ -25,16 +25,12 @@ ScrollBarTracker::Notify notifier(HWND hwnd, ScrollAxis axis) {
     return [hwnd, axis](UINT code, int position) { sendScroll(hwnd, axis, code, position); };
 }
 
-void redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 // The mouse handlers draw the bar again only when its look changed.
 template <class Action>
 void trackAndRedraw(HWND hwnd, ScrollBarState& state, Action action) {
     const ScrollBarTracker::Shown before = state.tracker.shown(layoutOf(hwnd, state));
     action(layoutOf(hwnd, state), notifier(hwnd, state.axis));
-    if (IsWindow(hwnd) && state.tracker.shown(layoutOf(hwnd, state)) != before) redraw(hwnd);
+    if (IsWindow(hwnd) && state.tracker.shown(layoutOf(hwnd, state)) != before) user::redraw(hwnd);
 }
 
 void clampPosition(SCROLLINFO& info) {
@@ -45,7 +41,7 @@ LRESULT setPosition(HWND hwnd, ScrollBarState& state, int position, bool repaint
     const int previous = state.info.nPos;
     state.info.nPos = position;
     clampPosition(state.info);
-    if (repaint && state.info.nPos != previous) redraw(hwnd);
+    if (repaint && state.info.nPos != previous) user::redraw(hwnd);
     if (state.info.nPos != previous)
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return previous;
@@ -56,7 +52,7 @@ LRESULT setRange(HWND hwnd, ScrollBarState& state, int minimum, int maximum, boo
     state.info.nMin = minimum;
     state.info.nMax = maximum;
     clampPosition(state.info);
-    if (repaint) redraw(hwnd);
+    if (repaint) user::redraw(hwnd);
     return previous;
 }
 
@@ -79,7 +75,7 @@ LRESULT setScrollInfo(HWND hwnd, ScrollBarState& state, const SCROLLINFO* info, 
     const int64_t rangeSize = std::max<int64_t>(0, int64_t{own.nMax} - own.nMin + 1);
     own.nPage = static_cast<UINT>(std::min<int64_t>(own.nPage, rangeSize));
     clampPosition(own);
-    if (repaint) redraw(hwnd);
+    if (repaint) user::redraw(hwnd);
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
     return own.nPos;
 }
@@ -162,11 +158,7 @@ void onKeyDown(HWND hwnd, const ScrollBarState& state, WPARAM key) {
 
 void onFocus(HWND hwnd, ScrollBarState& state, bool focused) {
     state.focused = focused;
-    redraw(hwnd);
-}
-
-POINT pointOf(LPARAM lParam) {
-    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    user::redraw(hwnd);
 }
 
 LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -193,22 +185,22 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             // The bar covers every pixel of its window.
             return 1;
         case WM_SIZE:
-            redraw(hwnd);
+            user::redraw(hwnd);
             return 0;
         case WM_LBUTTONDOWN:
-            onLButtonDown(hwnd, *state, pointOf(lParam));
+            onLButtonDown(hwnd, *state, user::pointOf(lParam));
             return 0;
         case WM_MOUSEMOVE:
-            onMouseMove(hwnd, *state, pointOf(lParam));
+            onMouseMove(hwnd, *state, user::pointOf(lParam));
             return 0;
         case WM_LBUTTONUP:
-            onLButtonUp(hwnd, *state, pointOf(lParam));
+            onLButtonUp(hwnd, *state, user::pointOf(lParam));
             return 0;
         case WM_TIMER:
             onTimer(hwnd, *state, wParam);
             return 0;
         case WM_ENABLE:
-            redraw(hwnd);
+            user::redraw(hwnd);
             return 0;
         case WM_KEYDOWN:
             onKeyDown(hwnd, *state, wParam);

@@ -8,10 +8,6 @@
 namespace controls {
 namespace {
 
-void redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 void paint(HWND hwnd, const StaticState& state) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -37,17 +33,17 @@ LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT:
         case user::kSetUnicodeText:
             DefWindowProcA(hwnd, msg, wParam, lParam);
-            redraw(hwnd);
+            user::redraw(hwnd);
             return TRUE;
         case WM_SETFONT:
             state->font = reinterpret_cast<HFONT>(wParam);
-            if (lParam) redraw(hwnd);
+            if (lParam) user::redraw(hwnd);
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(state->font);
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            redraw(hwnd);
+            user::redraw(hwnd);
             return 0;
         default:
             // WM_NCHITTEST answers HTCLIENT by default: a label is not clickable,

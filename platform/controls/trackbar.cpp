@@ -37,16 +37,12 @@ TrackbarLayout layoutOf(HWND hwnd, const TrackbarState& state) {
     return layoutTrackbar(client, static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)), state);
 }
 
-void redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, TRUE);
-}
-
 // Moves the thumb; the parent hears of it separately.
 void moveTo(HWND hwnd, TrackbarState& state, int64_t position) {
     const int clamped = clampToRange(state, position);
     if (clamped == state.position) return;
     state.position = clamped;
-    redraw(hwnd);
+    user::redraw(hwnd, user::Erase::Background);
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -99,7 +95,7 @@ void onLButtonDown(HWND hwnd, TrackbarState& state, POINT at) {
         state.hold = TrackbarState::Hold::Thumb;
         state.grabOffset = at.x - layout.thumb.left;
         state.press.start(hwnd, Repeat::Once);
-        redraw(hwnd);
+        user::redraw(hwnd, user::Erase::Background);
         return;
     }
     if (at.x >= layout.thumb.left && at.x < layout.thumb.right) return;
@@ -131,7 +127,7 @@ TrackbarState::Hold endHold(HWND hwnd, TrackbarState& state) {
     const TrackbarState::Hold ended = state.hold;
     state.hold = TrackbarState::Hold::None;
     state.press.finish(hwnd);
-    if (ended == TrackbarState::Hold::Thumb) redraw(hwnd);
+    if (ended == TrackbarState::Hold::Thumb) user::redraw(hwnd, user::Erase::Background);
     return ended;
 }
 
@@ -200,12 +196,12 @@ void onKeyUp(HWND hwnd, const TrackbarState& state, WPARAM key) {
 
 void onFocus(HWND hwnd, TrackbarState& state, bool focused) {
     state.focused = focused;
-    redraw(hwnd);
+    user::redraw(hwnd, user::Erase::Background);
 }
 
 void setPosition(HWND hwnd, TrackbarState& state, int position, bool repaint) {
     state.position = clampToRange(state, position);
-    if (repaint) redraw(hwnd);
+    if (repaint) user::redraw(hwnd, user::Erase::Background);
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
@@ -220,10 +216,6 @@ LRESULT exchange(int& value, LPARAM next) {
     const int previous = value;
     value = static_cast<int>(next);
     return previous;
-}
-
-POINT pointOf(LPARAM lParam) {
-    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
 LRESULT trackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -245,22 +237,22 @@ LRESULT trackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_SIZE:
-            redraw(hwnd);
+            user::redraw(hwnd, user::Erase::Background);
             return 0;
         case WM_LBUTTONDOWN:
-            onLButtonDown(hwnd, *state, pointOf(lParam));
+            onLButtonDown(hwnd, *state, user::pointOf(lParam));
             return 0;
         case WM_MOUSEMOVE:
-            onMouseMove(hwnd, *state, pointOf(lParam));
+            onMouseMove(hwnd, *state, user::pointOf(lParam));
             return 0;
         case WM_LBUTTONUP:
-            onLButtonUp(hwnd, *state, pointOf(lParam));
+            onLButtonUp(hwnd, *state, user::pointOf(lParam));
             return 0;
         case WM_TIMER:
             onTimer(hwnd, *state, wParam);
             return 0;
         case WM_ENABLE:
-            redraw(hwnd);
+            user::redraw(hwnd, user::Erase::Background);
             return 0;
         case WM_KEYDOWN:
             onKeyDown(hwnd, *state, wParam);
@@ -297,7 +289,7 @@ LRESULT trackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case TBM_SETTICFREQ:
             state->ticFrequency = static_cast<int>(wParam);
-            redraw(hwnd);
+            user::redraw(hwnd, user::Erase::Background);
             return 0;
         case TBM_SETLINESIZE:
             return exchange(state->lineSize, lParam);

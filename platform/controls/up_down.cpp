@@ -21,10 +21,6 @@ struct Acceleration {
 };
 constexpr Acceleration kAccelerations[] = {{0, 1}, {2000, 5}, {5000, 20}};
 
-DWORD styleOf(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-}
-
 int lowest(const UpDownState& s) {
     return std::min(s.minimum, s.maximum);
 }
@@ -46,7 +42,7 @@ void notifyParent(HWND hwnd, UINT code, int pos) {
 }
 
 bool showsNumber(HWND hwnd, const UpDownState& s) {
-    return s.buddy && (styleOf(hwnd) & UDS_SETBUDDYINT);
+    return s.buddy && (user::styleOf(hwnd) & UDS_SETBUDDYINT);
 }
 
 // Writes the position into the buddy unless it already says so, so that
@@ -92,7 +88,7 @@ void takeTypedNumber(HWND hwnd, UpDownState& s) {
 void step(HWND hwnd, UpDownState& s, UpDownArrow arrow, int amount) {
     const bool towardsHigh = (arrow == UpDownArrow::Up) == (s.maximum >= s.minimum);
     long target = static_cast<long>(s.pos) + (towardsHigh ? amount : -amount);
-    const bool wrap = styleOf(hwnd) & UDS_WRAP;
+    const bool wrap = user::styleOf(hwnd) & UDS_WRAP;
     if (target > highest(s)) target = wrap ? lowest(s) : highest(s);
     if (target < lowest(s)) target = wrap ? highest(s) : lowest(s);
     if (target == s.pos) return;
@@ -151,7 +147,7 @@ void endPress(HWND hwnd, UpDownState& s) {
 // left) edge, as high as the buddy and as wide as a scroll-bar arrow, and
 // the buddy gives up that width.
 void alignWithBuddy(HWND hwnd, const UpDownState& s) {
-    const DWORD style = styleOf(hwnd);
+    const DWORD style = user::styleOf(hwnd);
     if (!s.buddy || !(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) return;
     RECT r;
     GetWindowRect(s.buddy, &r);

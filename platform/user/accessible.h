@@ -73,6 +73,11 @@ struct AccessibleText {
     std::function<int(POINT client)> offsetAt;
 };
 
+// A day of the calendar, as a date control holds it rather than shows it.
+struct AccessibleDate {
+    int year = 0, month = 0, day = 0;
+};
+
 // A part of a control that has no window of its own: an entry of a list, a
 // day of a calendar. Its rectangle is in the control's client coordinates.
 struct AccessibleItem {
@@ -94,6 +99,7 @@ struct AccessibleDescription {
     uint32_t states = 0;
     std::optional<AccessibleValue> value;
     std::optional<AccessibleText> text;
+    std::optional<AccessibleDate> date;
     AccessibleRole itemRole = AccessibleRole::ListItem;
     std::vector<AccessibleItem> items;
     std::vector<AccessibleAction> actions;

@@ -59,6 +59,9 @@ char codePageCharacter(WPARAM character) {
 }
 
 char32_t typedCharacter(WPARAM character) {
+    if (character < 0x20 || character == 0x7F || character > 0x10FFFF ||
+        (character >= 0xD800 && character <= 0xDFFF))
+        return 0;
     if (character >= 0x80 && character < 0xA0)
         return codepage::toUnicode(static_cast<unsigned char>(character));
     return static_cast<char32_t>(character);

@@ -80,10 +80,29 @@ std::u32string windowText(HWND hwnd);
 // lacks. A number in the row of the C1 controls is a byte of the code page
 // the program sent itself, and stays.
 char codePageCharacter(WPARAM character);
-// The same character as a code point, for matching it against texts the
-// window system keeps: a byte the program sent in the row of the C1
-// controls stands for its character in the code page.
+// The same character as a code point, for typing it or matching it against
+// texts the window system keeps; 0 for what is not a printable character:
+// the control characters that TranslateMessage makes of Ctrl+letter, DEL,
+// surrogates and numbers beyond the last code point. A byte the program
+// sent in the row of the C1 controls stands for its character in the code
+// page.
 char32_t typedCharacter(WPARAM character);
+
+// A window's style bits.
+inline DWORD styleOf(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+}
+// The point in client coordinates that a mouse message carries.
+inline POINT pointOf(LPARAM lParam) {
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+// Has the whole client area painted again. A control that paints every pixel
+// of it keeps the background; one that leaves parts to the parent's brush
+// has it erased first.
+enum class Erase { None, Background };
+inline void redraw(HWND hwnd, Erase erase = Erase::None) {
+    InvalidateRect(hwnd, nullptr, erase == Erase::Background ? TRUE : FALSE);
+}
 
 // Registers one of the window system's own classes, whose windows take
 // typed characters (WM_CHAR) as code points.

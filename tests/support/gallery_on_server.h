@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +21,9 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/gdi/codepage.h"
 #include "platform/gdi/png.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/xvfb.h"
 
 namespace testing_support {
@@ -63,22 +66,6 @@ inline long statusKilobytes(pid_t pid, const std::string& field) {
     }
     return -1;
 }
-
-// A file in the temporary directory that goes with the object.
-class TempFile {
-public:
-    explicit TempFile(const std::string& suffix) : m_path("/tmp/gallery-test-XXXXXX" + suffix) {
-        const int fd = mkstemps(m_path.data(), static_cast<int>(suffix.size()));
-        if (fd >= 0) close(fd);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() { std::remove(m_path.c_str()); }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 class GalleryOnServer : public ::testing::Test {
 protected:
@@ -149,6 +136,31 @@ protected:
     void xdotool(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "xdotool");
         run(arguments, true);
+    }
+
+    // Types the text key by key on a keymap that holds each of its letters
+    // for the whole time. Left to itself, xdotool binds a letter the keymap
+    // lacks to a spare key code only for the moment of its press, and a busy
+    // program may look the key up after it was bound to the next letter.
+    void typeOnKeymap(const std::string& utf8) {
+        std::vector<std::pair<KeySym, KeySym>> missing;
+        std::vector<std::string> keys = {"key", "--delay", "20"};
+        for (const char32_t c : codepage::utf8ToUnicode(utf8)) {
+            // Latin-1 keysyms are their code points; the rest of Unicode
+            // has keysyms of its own above 0x01000000.
+            const KeySym key = c < 0x100 ? c : 0x01000000 + c;
+            const bool bound =
+                XKeysymToKeycode(m_observer->get(), key) != 0 ||
+                std::find(missing.begin(), missing.end(), std::pair{key, key}) != missing.end();
+            if (!bound) missing.emplace_back(key, key);
+            const char* name = XKeysymToString(key);
+            ASSERT_NE(name, nullptr) << "no keysym for U+" << std::hex << static_cast<uint32_t>(c);
+            keys.emplace_back(name);
+        }
+        addKeysToKeyboard(m_observer->get(), missing);
+        for (const auto& [key, same] : missing)
+            ASSERT_NE(XKeysymToKeycode(m_observer->get(), key), 0) << "no spare key code for keysym " << key;
+        xdotool(keys);
     }
 
     // A click at a point of the program's window, in its client coordinates.

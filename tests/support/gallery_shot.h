@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/png.h"
 #include "tests/support/gallery_run.h"
+#include "tests/support/temp_file.h"
 
 namespace testing_support {
 
@@ -34,13 +35,10 @@ struct GalleryShot {
 };
 
 inline GalleryShot runGalleryShot(const std::string& script, const std::vector<std::string>& args = {}) {
-    std::string path = "/tmp/gallery-shot-XXXXXX.png";
-    const int fd = mkstemps(path.data(), 4);
-    if (fd >= 0) close(fd);
+    const TempFile file(".png");
     GalleryShot shot;
-    shot.run = runGallery(script + "\nshot " + path + "\n", args);
-    gdi::readPng(path, shot.image);
-    std::remove(path.c_str());
+    shot.run = runGallery(script + "\nshot " + file.path() + "\n", args);
+    gdi::readPng(file.path(), shot.image);
     return shot;
 }
 

@@ -1,11 +1,9 @@
-#include <strings.h>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "platform/gdi/codepage.h"
-#include "platform/user/control_support.h"
+#include "platform/user/accessible.h"
 #include "platform/winapi.h"
 #include "tools/script/script.h"
 
@@ -18,10 +16,6 @@ std::string className(HWND hwnd) {
     return name;
 }
 
-bool is(const std::string& cls, const char* name) {
-    return strcasecmp(cls.c_str(), name) == 0;
-}
-
 // The text as the window system holds it, in every script, rather than as
 // the program reads it.
 std::string windowText(HWND hwnd) {
@@ -30,87 +24,58 @@ std::string windowText(HWND hwnd) {
     return codepage::unicodeToUtf8(codepage::fromWide(text));
 }
 
-bool hasCheckState(HWND hwnd) {
-    switch (GetWindowLongPtrA(hwnd, GWL_STYLE) & BS_TYPEMASK) {
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
-        case BS_RADIOBUTTON:
-        case BS_3STATE:
-        case BS_AUTO3STATE:
-        case BS_AUTORADIOBUTTON:
-            return true;
-        default:
-            return false;
-    }
-}
-
-std::string date(const SYSTEMTIME& st) {
+std::string date(const user::AccessibleDate& day) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", st.wYear, st.wMonth, st.wDay);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
     return text;
 }
 
-// An entry as the window system holds it, like the window texts.
-std::string itemText(HWND hwnd, UINT lengthMessage, int index) {
-    const auto length = SendMessageA(hwnd, lengthMessage, static_cast<WPARAM>(index), 0);
-    if (length < 0) return "";
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendMessageA(hwnd, user::kGetUnicodeEntry, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(length));
-    return codepage::unicodeToUtf8(codepage::fromWide(text));
+void checkField(std::ostream& out, uint32_t states) {
+    namespace is = user::accessible_state;
+    if (!(states & is::Checkable)) return;
+    out << " check="
+        << ((states & is::Indeterminate) ? BST_INDETERMINATE
+            : (states & is::Checked)     ? BST_CHECKED
+                                         : BST_UNCHECKED);
 }
 
-std::string items(HWND hwnd, UINT countMessage, UINT lengthMessage) {
-    std::string out;
-    const auto count = SendMessageA(hwnd, countMessage, 0, 0);
-    for (int i = 0; i < count; ++i) out += (i ? "|" : "") + itemText(hwnd, lengthMessage, i);
-    return out;
+void valueFields(std::ostream& out, const user::AccessibleValue& value) {
+    out << " pos=" << static_cast<long long>(value.current)
+        << " range=" << static_cast<long long>(value.minimum) << ".."
+        << static_cast<long long>(value.maximum);
 }
 
-void controlFields(std::ostream& out, HWND hwnd, const std::string& cls) {
-    if (is(cls, "BUTTON") && hasCheckState(hwnd)) out << " check=" << SendMessageA(hwnd, BM_GETCHECK, 0, 0);
-    if (is(cls, "SCROLLBAR")) {
-        int minimum = 0, maximum = 0;
-        GetScrollRange(hwnd, SB_CTL, &minimum, &maximum);
-        out << " pos=" << GetScrollPos(hwnd, SB_CTL) << " range=" << minimum << ".." << maximum;
+// The entries of a list to choose from: a combo box's one choice, or every
+// entry a list box has selected, and the entries as the window system holds
+// them.
+void entryFields(std::ostream& out, const user::AccessibleDescription& description) {
+    const bool oneChoice = description.role == user::AccessibleRole::ComboBox;
+    std::string chosen, names;
+    for (size_t i = 0; i < description.items.size(); ++i) {
+        const user::AccessibleItem& item = description.items[i];
+        if ((item.states & user::accessible_state::Selected) && !(oneChoice && !chosen.empty()))
+            chosen += (chosen.empty() ? "" : ",") + std::to_string(i);
+        names += (i ? "|" : "") + item.name;
     }
-    if (is(cls, "msctls_trackbar32")) {
-        out << " pos=" << SendMessageA(hwnd, TBM_GETPOS, 0, 0)
-            << " range=" << SendMessageA(hwnd, TBM_GETRANGEMIN, 0, 0) << ".."
-            << SendMessageA(hwnd, TBM_GETRANGEMAX, 0, 0);
-    }
-    if (is(cls, "msctls_updown32")) {
-        const auto range = static_cast<DWORD>(SendMessageA(hwnd, UDM_GETRANGE, 0, 0));
-        out << " pos=" << static_cast<int16_t>(LOWORD(SendMessageA(hwnd, UDM_GETPOS, 0, 0)))
-            << " range=" << static_cast<int16_t>(HIWORD(range)) << ".."
-            << static_cast<int16_t>(LOWORD(range));
-    }
-    if (is(cls, "COMBOBOX")) {
-        out << " cursel=" << SendMessageA(hwnd, CB_GETCURSEL, 0, 0)
-            << " items=" << items(hwnd, CB_GETCOUNT, CB_GETLBTEXTLEN);
-    }
-    if (is(cls, "LISTBOX")) {
-        out << " sel=";
-        const auto count = SendMessageA(hwnd, LB_GETCOUNT, 0, 0);
-        bool first = true;
-        for (int i = 0; i < count; ++i) {
-            if (SendMessageA(hwnd, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) {
-                out << (first ? "" : ",") << i;
-                first = false;
-            }
-        }
-        out << " items=" << items(hwnd, LB_GETCOUNT, LB_GETTEXTLEN);
-    }
-    if (is(cls, "SysDateTimePick32")) {
-        SYSTEMTIME st{};
-        if (SendMessageA(hwnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID)
-            out << " date=" << date(st);
-    }
-    if (is(cls, "SysMonthCal32")) {
-        SYSTEMTIME st{};
-        if (SendMessageA(hwnd, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st))) out << " date=" << date(st);
-    }
+    if (oneChoice)
+        out << " cursel=" << (chosen.empty() ? "-1" : chosen);
+    else
+        out << " sel=" << chosen;
+    out << " items=" << names;
+}
+
+// What a control says about itself to assistive technology, in the fields
+// each kind of answer gives: its check, its value, the entries of a list,
+// its date.
+void controlFields(std::ostream& out, HWND hwnd) {
+    user::AccessibleDescription description;
+    if (!user::describeWindow(hwnd, description)) return;
+    checkField(out, description.states);
+    if (description.value) valueFields(out, *description.value);
+    if (description.date)
+        out << " date=" << date(*description.date);
+    else if (description.selectItem && description.itemRole == user::AccessibleRole::ListItem)
+        entryFields(out, description);
 }
 
 // The style word as GetWindowLong(GWL_STYLE) gives it, so a lost style bit
@@ -150,7 +115,7 @@ std::string dumpWindowTree() {
         if (!IsWindowEnabled(child)) out << " disabled";
         if (!IsWindowVisible(child)) out << " hidden";
         if (holdsFocus(child)) out << " focus";
-        controlFields(out, child, cls);
+        controlFields(out, child);
         out << "\n";
     }
     return out.str();
