@@ -1,59 +1,48 @@
-// The program's entry on a real display.
-#include <ft2build.h>
-#include FT_MODULE_H
-
+// The program's entry on a real display: it chooses the display system and,
+// for Wayland, hands over to the program built for it.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "platform/accessibility/bridge.h"
 #include "platform/display/x11_display.h"
-#include "platform/framework/afxwin.h"
-#include "platform/gdi/font.h"
-#include "platform/user/window_manager.h"
+#include "platform/framework/main/backend_choice.h"
+#include "platform/framework/main/program.h"
 
-#ifdef GALLERY_FREETYPE_LINKED_IN
-// The module classes FreeType's own list of modules names (its
-// config/ftmodule.h). A driver's class begins with the module class, which
-// is all that adding a module reads.
-extern "C" {
-extern const FT_Module_Class tt_driver_class;
-extern const FT_Module_Class sfnt_module_class;
-extern const FT_Module_Class ft_raster1_renderer_class;
-}
+#ifndef GALLERY_HELPER_FROM_BINDIR
+#define GALLERY_HELPER_FROM_BINDIR "../libexec/gallery"
+#endif
 
 namespace {
 
-// Where the program links FreeType statically, it can set up just the modules
-// its stock fonts need, TrueType files drawn in monochrome, instead of the
-// twenty FreeType was built with: each module left out is code that start-up
-// does not touch.
-void addTrueTypeModules(FT_LibraryRec_* library) {
-    FT_Add_Module(library, &sfnt_module_class);
-    FT_Add_Module(library, &tt_driver_class);
-    FT_Add_Module(library, &ft_raster1_renderer_class);
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
 }
 
 }  // namespace
-#endif
 
 int main(int, char** argv) {
+    const char* forced = std::getenv("GALLERY_BACKEND");
+    BackendChoice choice =
+        chooseBackend(forced, !named("GALLERY_BACKEND") && waylandReachable(), named("DISPLAY"));
+    if (choice.backend == Backend::Wayland) {
+        execWaylandProgram(argv, GALLERY_HELPER_FROM_BINDIR);
+        // Without the Wayland program an X display is still worth trying.
+        if (named("GALLERY_BACKEND") || !named("DISPLAY")) {
+            std::fprintf(stderr, "gallery: the Wayland program gallery-wayland is missing\n");
+            return 1;
+        }
+        choice.backend = Backend::X11;
+    }
+    if (choice.backend == Backend::None) {
+        std::fprintf(stderr, "gallery: %s\n", choice.error.c_str());
+        return 1;
+    }
     std::string error;
     auto display = display::openX11Display(error);
     if (!display) {
         std::fprintf(stderr, "gallery: %s\n", error.c_str());
         return 1;
     }
-    user::WindowManager windowManager(*display);
-    user::Context current(windowManager);
-#ifdef GALLERY_FREETYPE_LINKED_IN
-    gdi::useFontModules(addTrueTypeModules);
-#endif
-    accessibility::follow(*display);
-    // An X11 launcher hands over no show command, so the default one applies.
-    const int code = AfxWinMain(SW_SHOWDEFAULT, argv[0]);
-    accessibility::stop();
-    // The loop also ends when the display went away; the back end has said
-    // why on stderr, and that is a failure, not a normal end.
-    if (!windowManager.quitPosted()) return 1;
-    return code;
+    return runProgram(*display, argv[0]);
 }
