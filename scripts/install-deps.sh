@@ -11,6 +11,7 @@ packages=(
   xvfb dbus at-spi2-core python3-pyatspi xdotool xclip x11-utils x11-xserver-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev lld
   appstream xz-utils
+  libwayland-dev libxkbcommon-dev wayland-protocols sway grim wtype wl-clipboard
 )
 
 missing=()
