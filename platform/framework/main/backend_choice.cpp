@@ -15,11 +15,12 @@ BackendChoice chooseBackend(const char* forced, bool waylandReachable, bool xDis
         const std::string_view name(forced);
         if (name == "x11") return {Backend::X11, {}};
         if (name == "wayland") return {Backend::Wayland, {}};
-        return {Backend::None, "GALLERY_BACKEND must be x11 or wayland, not \"" + std::string(name) + "\""};
+        return {Backend::Unavailable,
+                "GALLERY_BACKEND must be x11 or wayland, not \"" + std::string(name) + "\""};
     }
     if (waylandReachable) return {Backend::Wayland, {}};
     if (xDisplayNamed) return {Backend::X11, {}};
-    return {Backend::None,
+    return {Backend::Unavailable,
             "no display to show the window on: neither a Wayland compositor (WAYLAND_DISPLAY) nor an X "
             "display (DISPLAY) can be reached"};
 }

@@ -5,11 +5,11 @@
 
 #include <string>
 
-enum class Backend { X11, Wayland, None };
+enum class Backend { X11, Wayland, Unavailable };
 
 struct BackendChoice {
-    Backend backend = Backend::None;
-    std::string error;  // one line for stderr when backend is None
+    Backend backend = Backend::Unavailable;
+    std::string error;  // one line for stderr when backend is Unavailable
 };
 
 // forced: GALLERY_BACKEND's value or nullptr; xDisplayNamed: DISPLAY is set.

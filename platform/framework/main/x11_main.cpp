@@ -34,7 +34,7 @@ int main(int, char** argv) {
         }
         choice.backend = Backend::X11;
     }
-    if (choice.backend == Backend::None) {
+    if (choice.backend == Backend::Unavailable) {
         std::fprintf(stderr, "gallery: %s\n", choice.error.c_str());
         return 1;
     }
