@@ -14,7 +14,7 @@ pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 # The C glue of a protocol from its XML: a header and the interface tables.
 function(add_wayland_protocol target xml)
   get_filename_component(name ${xml} NAME_WE)
-  set(dir ${CMAKE_BINARY_DIR}/wayland-protocols)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-protocols)
   add_custom_command(OUTPUT ${dir}/${name}-client.h ${dir}/${name}.c
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
                      COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${dir}/${name}-client.h

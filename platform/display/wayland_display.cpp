@@ -189,6 +189,7 @@ private:
     bool m_shown = false;       // the program wants the window on screen
     bool m_configured = false;  // the compositor has configured it since
     bool m_minimizeAfterMap = false;
+    bool m_committedSinceConfigure = false;
     bool m_maximized = false;
     Size m_configuredSize;  // logical, from the last xdg_toplevel.configure
     bool m_configuredMaximized = false;
@@ -488,6 +489,7 @@ Size WaylandDisplay::screenSize(int logicalWidth, int logicalHeight) const {
 // 0x0 leaves the size to the program; any other the program hears of, once.
 void WaylandDisplay::onConfigure(uint32_t serial) {
     xdg_surface_ack_configure(m_xdgSurface, serial);
+    m_committedSinceConfigure = false;
     const bool first = !m_configured;
     m_configured = true;
     m_maximized = m_configuredMaximized;
@@ -504,6 +506,10 @@ void WaylandDisplay::onConfigure(uint32_t serial) {
     }
     if (first) m_buffers->damageAll(m_framebuffer.width, m_framebuffer.height);
     commitFrame();
+    // An acknowledgement counts from the next commit; a compositor that
+    // waits for it (sway does, for every window it rearranges) must not
+    // wait for the next change of the picture.
+    if (!first && !m_committedSinceConfigure) wl_surface_commit(m_surface);
 }
 
 void WaylandDisplay::onFrameDone() {
@@ -567,6 +573,7 @@ void WaylandDisplay::commitFrame() {
     m_frameCallback = wl_surface_frame(m_surface);
     wl_callback_add_listener(m_frameCallback, &frameListener, this);
     wl_surface_commit(m_surface);
+    m_committedSinceConfigure = true;
     if (m_minimizeAfterMap) {
         xdg_toplevel_set_minimized(m_toplevel);
         m_minimizeAfterMap = false;
