@@ -56,17 +56,15 @@ Buffers::Buffers(wl_shm* shm) : m_shm(shm) {}
 Buffers::~Buffers() = default;
 
 void Buffers::damage(const Rect& rect) {
-    addRect(m_damage, rect);
-    for (auto& buffer : m_buffers) addRect(buffer->stale, rect);
+    if (!m_current) return;
+    const Rect inside = intersect(rect, Rect{0, 0, m_current->width, m_current->height});
+    addRect(m_damage, inside);
+    for (auto& buffer : m_buffers)
+        if (buffer.get() != m_current) addRect(buffer->stale, inside);
 }
 
-void Buffers::damageAll(int width, int height) {
-    damage(Rect{0, 0, width, height});
-}
-
-int Buffers::held() const {
-    return static_cast<int>(
-        std::count_if(m_buffers.begin(), m_buffers.end(), [](const auto& buffer) { return buffer->held; }));
+void Buffers::damageAll() {
+    if (m_current) damage(Rect{0, 0, m_current->width, m_current->height});
 }
 
 void Buffers::onRelease(void* data, wl_buffer*) {
@@ -100,48 +98,74 @@ std::unique_ptr<Buffers::Buffer> Buffers::create(int width, int height) {
     return made;
 }
 
-// Buffers of another size are no use any more; those the compositor still
-// holds go once it lets them go.
-void Buffers::dropUnfit(int width, int height) {
-    for (auto& buffer : m_buffers)
-        if (buffer->width != width || buffer->height != height) buffer->retired = true;
-    std::erase_if(m_buffers, [](const auto& buffer) { return buffer->retired && !buffer->held; });
+// Buffers of an old size go once the compositor has let them go.
+void Buffers::dropReleasedRetired() {
+    std::erase_if(m_buffers, [&](const auto& buffer) {
+        return buffer->retired && !buffer->held && buffer.get() != m_current;
+    });
 }
 
-Buffers::Buffer* Buffers::freeBuffer(int width, int height) {
-    dropUnfit(width, height);
-    for (auto& buffer : m_buffers)
-        if (!buffer->held && !buffer->retired) return buffer.get();
-    if (m_buffers.size() >= mostBuffers) return nullptr;
-    auto made = create(width, height);
-    if (!made) return nullptr;
+void Buffers::resize(Bitmap& framebuffer, int width, int height) {
+    for (auto& buffer : m_buffers) buffer->retired = true;
+    m_damage.clear();
+    std::unique_ptr<Buffer> made = width > 0 && height > 0 ? create(width, height) : nullptr;
+    if (!made) {
+        // Nothing to show, or no shared memory: the program still draws.
+        Bitmap own;
+        own.resize(width, height);
+        m_current = nullptr;
+        framebuffer = std::move(own);
+        dropReleasedRetired();
+        return;
+    }
+    const int rows = std::min(height, framebuffer.height), columns = std::min(width, framebuffer.width);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(made->pixels + static_cast<size_t>(y) * width,
+                    framebuffer.pixels.data() + static_cast<size_t>(y) * framebuffer.width,
+                    static_cast<size_t>(columns) * 4);
+    made->stale.clear();
+    m_current = made.get();
     m_buffers.push_back(std::move(made));
-    return m_buffers.back().get();
+    framebuffer.lend(m_current->pixels, width, height);
+    damageAll();
+    dropReleasedRetired();
 }
 
-bool Buffers::attach(wl_surface* surface, const Bitmap& picture) {
-    if (picture.width <= 0 || picture.height <= 0) return false;
-    Buffer* buffer = freeBuffer(picture.width, picture.height);
-    if (!buffer) return false;
-    const Rect whole = picture.bounds();
-    for (const Rect& rect : buffer->stale) {
-        const Rect inside = intersect(rect, whole);
-        if (inside.empty()) continue;
-        for (int y = inside.top; y < inside.bottom; ++y) {
-            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(picture.width);
-            std::memcpy(buffer->pixels + row + inside.left, picture.pixels.data() + row + inside.left,
-                        static_cast<size_t>(inside.width()) * 4);
+void Buffers::lendFree(Bitmap& framebuffer) {
+    dropReleasedRetired();
+    if (!m_current || !m_current->held) return;
+    Buffer* next = nullptr;
+    for (auto& buffer : m_buffers)
+        if (!buffer->held && !buffer->retired) next = buffer.get();
+    if (!next && m_buffers.size() < mostBuffers) {
+        if (auto made = create(m_current->width, m_current->height)) {
+            next = made.get();
+            m_buffers.push_back(std::move(made));
         }
     }
-    buffer->stale.clear();
-    wl_surface_attach(surface, buffer->buffer, 0, 0);
-    for (const Rect& rect : m_damage) {
-        const Rect inside = intersect(rect, whole);
-        if (!inside.empty())
-            wl_surface_damage_buffer(surface, inside.left, inside.top, inside.width(), inside.height());
+    // With every buffer held, drawing goes on in the last one: its next
+    // frame may show a picture still being drawn, which the one after puts
+    // right.
+    if (!next) return;
+    for (const Rect& rect : next->stale) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(next->width);
+            std::memcpy(next->pixels + row + rect.left, m_current->pixels + row + rect.left,
+                        static_cast<size_t>(rect.width()) * 4);
+        }
     }
+    next->stale.clear();
+    m_current = next;
+    framebuffer.lend(next->pixels, next->width, next->height);
+}
+
+bool Buffers::attach(wl_surface* surface) {
+    if (!m_current) return false;
+    wl_surface_attach(surface, m_current->buffer, 0, 0);
+    for (const Rect& rect : m_damage)
+        wl_surface_damage_buffer(surface, rect.left, rect.top, rect.width(), rect.height());
     m_damage.clear();
-    buffer->held = true;
+    m_current->held = true;
     return true;
 }
 

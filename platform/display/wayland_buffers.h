@@ -1,8 +1,8 @@
 // The window's pixels as the compositor reads them: buffers in shared memory
-// (wl_shm), as many as the compositor holds at once plus one to draw into.
-// The program draws into a framebuffer of its own; a frame copies only what
-// changed since that buffer last went out, and damages only what changed
-// since the last frame.
+// (wl_shm). The program draws straight into one of them (the framebuffer's
+// memory is lent by it); once that buffer has gone out and the compositor
+// holds it, drawing moves to one it does not hold, which first takes from
+// the last one what changed since it was drawn into. At most three exist.
 #pragma once
 
 #include <memory>
@@ -23,29 +23,31 @@ public:
     Buffers(const Buffers&) = delete;
     Buffers& operator=(const Buffers&) = delete;
 
+    // Gives the framebuffer this size in a buffer of its own, keeping the
+    // pixels that fit.
+    void resize(Bitmap& framebuffer, int width, int height);
+    // Before drawing: the framebuffer moves out of a buffer the compositor
+    // holds, into one it does not, where there is one.
+    void lendFree(Bitmap& framebuffer);
+
     // Parts of the picture that the compositor has not seen yet.
     void damage(const Rect& rect);
-    void damageAll(int width, int height);
+    void damageAll();
     bool hasDamage() const { return !m_damage.empty(); }
 
-    // Copies the picture into a buffer the compositor does not hold, attaches
-    // it to the surface and damages what changed. Returns false when every
-    // buffer is still held (the frame waits for a release) or shared memory
-    // ran out.
-    bool attach(wl_surface* surface, const Bitmap& picture);
-
-    // Buffers the compositor holds; a release may let a waiting frame go.
-    int held() const;
+    // Attaches the buffer drawn into and damages what changed; false when
+    // there is none (shared memory ran out).
+    bool attach(wl_surface* surface);
 
 private:
     struct Buffer;
     static void onRelease(void* data, wl_buffer* buffer);
-    Buffer* freeBuffer(int width, int height);
     std::unique_ptr<Buffer> create(int width, int height);
-    void dropUnfit(int width, int height);
+    void dropReleasedRetired();
 
     wl_shm* m_shm;
     std::vector<std::unique_ptr<Buffer>> m_buffers;
+    Buffer* m_current = nullptr;
     std::vector<Rect> m_damage;
 };
 

@@ -84,7 +84,7 @@ public:
     void setShowState(ShowState state) override;
     void resizeClient(int width, int height) override;
     double scale() const override { return m_scale; }
-    Bitmap& framebuffer() override { return m_framebuffer; }
+    Bitmap& framebuffer() override;
     void present(const std::vector<Rect>& changed) override;
     std::optional<Event> waitEvent(std::optional<int64_t> timeoutMs) override;
     bool ended() const override { return m_lost; }
@@ -323,7 +323,6 @@ bool WaylandDisplay::connect(std::string& error) {
         error = "the Wayland compositor offers no desktop windows (wl_compositor 4, wl_shm, xdg_wm_base)";
         return false;
     }
-    m_buffers = std::make_unique<wayland::Buffers>(m_shm);
     m_scale = heldScale(desiredScale());
     return true;
 }
@@ -375,7 +374,12 @@ const zxdg_toplevel_decoration_v1_listener WaylandDisplay::decorationListener{
     [](void*, zxdg_toplevel_decoration_v1*, uint32_t) {}};
 
 void WaylandDisplay::createWindow(const WindowSetup& setup) {
+    // The framebuffer may lie in the old window's buffers.
+    auto buffers = std::make_unique<wayland::Buffers>(m_shm);
+    buffers->resize(m_framebuffer, std::clamp(setup.clientWidth, 0, largestSide),
+                    std::clamp(setup.clientHeight, 0, largestSide));
     destroyWindow();
+    m_buffers = std::move(buffers);
     m_surface = wl_compositor_create_surface(m_compositor);
     wl_surface_add_listener(m_surface, &surfaceListener, this);
     m_xdgSurface = xdg_wm_base_get_xdg_surface(m_wmBase, m_surface);
@@ -397,11 +401,9 @@ void WaylandDisplay::createWindow(const WindowSetup& setup) {
         wp_fractional_scale_v1_add_listener(m_fractionalScale, &fractionalScaleListener, this);
     }
     m_programSize = {setup.clientWidth, setup.clientHeight};
-    m_framebuffer.resize(std::max(0, setup.clientWidth), std::max(0, setup.clientHeight));
     m_bufferScale = 1;
     m_viewportSize = {};
     m_shown = m_configured = m_maximized = false;
-    m_buffers = std::make_unique<wayland::Buffers>(m_shm);
     wl_display_flush(m_display);
 }
 
@@ -449,9 +451,6 @@ void WaylandDisplay::setShowState(ShowState state) {
             if (m_shown) {
                 wl_surface_attach(m_surface, nullptr, 0, 0);
                 wl_surface_commit(m_surface);
-                // Shown again, the window starts afresh and gets all its
-                // pixels.
-                m_buffers = std::make_unique<wayland::Buffers>(m_shm);
             }
             m_shown = m_configured = false;
             break;
@@ -504,7 +503,8 @@ void WaylandDisplay::onConfigure(uint32_t serial) {
             push(std::move(event));
         }
     }
-    if (first) m_buffers->damageAll(m_framebuffer.width, m_framebuffer.height);
+    // A window shown (again) gets all its pixels.
+    if (first) m_buffers->damageAll();
     commitFrame();
     // An acknowledgement counts from the next commit; a compositor that
     // waits for it (sway does, for every window it rearranges) must not
@@ -522,22 +522,22 @@ void WaylandDisplay::resizeClient(int width, int height) {
     width = std::clamp(width, 0, largestSide);
     height = std::clamp(height, 0, largestSide);
     if (width != m_framebuffer.width || height != m_framebuffer.height) {
-        Bitmap resized;
-        resized.resize(width, height);
-        const int rows = std::min(height, m_framebuffer.height),
-                  columns = std::min(width, m_framebuffer.width);
-        for (int y = 0; y < rows; ++y)
-            std::copy_n(m_framebuffer.pixels.data() + static_cast<size_t>(y) * m_framebuffer.width, columns,
-                        resized.pixels.data() + static_cast<size_t>(y) * width);
-        m_framebuffer = std::move(resized);
-        if (m_buffers) m_buffers->damageAll(width, height);
+        if (m_buffers)
+            m_buffers->resize(m_framebuffer, width, height);
+        else
+            m_framebuffer.resize(width, height);
     }
     m_programSize = {width, height};
 }
 
+Bitmap& WaylandDisplay::framebuffer() {
+    if (m_buffers) m_buffers->lendFree(m_framebuffer);
+    return m_framebuffer;
+}
+
 void WaylandDisplay::present(const std::vector<Rect>& changed) {
     if (!m_buffers) return;
-    for (const Rect& rect : changed) m_buffers->damage(intersect(rect, m_framebuffer.bounds()));
+    for (const Rect& rect : changed) m_buffers->damage(rect);
     commitFrame();
 }
 
@@ -566,10 +566,11 @@ void WaylandDisplay::applyBufferScale() {
 // One frame at a time, paced by the compositor: the next goes out when it
 // has shown the last, so nothing is drawn while the window is hidden.
 void WaylandDisplay::commitFrame() {
-    if (!m_surface || !m_shown || !m_configured || m_frameCallback || m_lost || !m_buffers->hasDamage())
+    if (!m_surface || !m_buffers || !m_shown || !m_configured || m_frameCallback || m_lost ||
+        !m_buffers->hasDamage())
         return;
     applyBufferScale();
-    if (!m_buffers->attach(m_surface, m_framebuffer)) return;
+    if (!m_buffers->attach(m_surface)) return;
     m_frameCallback = wl_surface_frame(m_surface);
     wl_callback_add_listener(m_frameCallback, &frameListener, this);
     wl_surface_commit(m_surface);
