@@ -74,8 +74,12 @@ void Keyboard::useDefaultKeymap() {
 bool Keyboard::prepare() {
     if (m_state) return true;
     if (!m_keymapText && !m_keymapUnreadable) return false;
-    if (!m_context) m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!m_context) return false;
+    if (!m_context) {
+        m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        if (!m_context) return false;
+        // A keymap that fails is said once, in our words.
+        xkb_context_set_log_level(m_context, XKB_LOG_LEVEL_CRITICAL);
+    }
     if (m_keymapText)
         m_keymap = xkb_keymap_new_from_string(m_context, m_keymapText->c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
                                               XKB_KEYMAP_COMPILE_NO_FLAGS);
