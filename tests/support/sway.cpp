@@ -47,8 +47,10 @@ std::unique_ptr<SwaySession> SwaySession::start(int scale, const std::string& ex
                           << "\n"
                              "for_window [app_id=\"gallery\"] floating enable, move position 0 0\n"
                           << extraConfig << "\n";
-    std::vector<std::string> argv{"sh", "-c", "exec \"$@\" >\"$0/sway.log\" 2>&1", dir};
-    if (root) argv.insert(argv.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    // Killed with the test, however it ends: a compositor must not outlive it.
+    std::vector<std::string> argv{"sh", "-c",      "exec \"$@\" >\"$0/sway.log\" 2>&1",
+                                  dir,  "setpriv", "--pdeathsig=KILL"};
+    if (root) argv.insert(argv.end(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
     argv.insert(argv.end(), {"sway", "-c", config});
     session->m_sway =
         std::make_unique<Child>(argv, ChildOptions{.environment = {{"XDG_RUNTIME_DIR", dir},
