@@ -324,6 +324,18 @@ TEST_F(GalleryOnSway, RealInputGivesTheScriptedDriversPicture) {
     EXPECT_EQ(differenceFrom(scripted), 0);
 }
 
+// What an input method commits (text-input-v3) arrives as typed text.
+TEST_F(GalleryOnSway, AnInputMethodsTextArrivesAsTyped) {
+    const char* const typed = "click 210 80\nkey Ctrl+End\ntype Grüße 漢字\nclick 210 250\n";
+    const display::Bitmap scripted = scriptedPicture(typed);
+    START_SWAY_OR_SKIP(1);
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    ASSERT_NO_FATAL_FAILURE(input({"move 210 80", "down left", "up left", "key ctrl+End", "commit Grüße 漢字",
+                                   "move 210 250", "down left", "up left"}));
+    endInput();
+    EXPECT_EQ(differenceFrom(scripted), 0);
+}
+
 TEST_F(GalleryOnSway, BothSelectionsCarryTextBothWays) {
     START_SWAY_OR_SKIP(1);
     ASSERT_NO_FATAL_FAILURE(startGallery());

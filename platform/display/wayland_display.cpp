@@ -24,6 +24,7 @@
 #include "platform/display/wayland_keyboard.h"
 #include "platform/display/wayland_selections.h"
 #include "primary-selection-unstable-v1-client.h"
+#include "text-input-unstable-v3-client.h"
 #include "viewporter-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"
@@ -113,10 +114,13 @@ private:
     static const wl_keyboard_listener keyboardListener;
     static const wp_fractional_scale_v1_listener fractionalScaleListener;
     static const zxdg_toplevel_decoration_v1_listener decorationListener;
+    static const zwp_text_input_v3_listener textInputListener;
 
     void onGlobal(wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     void onGlobalRemoved(uint32_t name);
     void onSeatCapabilities(uint32_t capabilities);
+    void attachTextInput();
+    void onTextInputEnter(bool entered);
     void onOutputDone(wl_output* output);
     void onConfigure(uint32_t serial);
     void onFrameDone();
@@ -151,6 +155,7 @@ private:
     zxdg_decoration_manager_v1* m_decorationManager = nullptr;
     wp_viewporter* m_viewporter = nullptr;
     wp_fractional_scale_manager_v1* m_fractionalManager = nullptr;
+    zwp_text_input_manager_v3* m_textInputManager = nullptr;
     std::vector<Output> m_outputs;
 
     wl_pointer* m_pointer = nullptr;
@@ -160,6 +165,9 @@ private:
     wl_cursor_theme* m_cursorTheme = nullptr;
     int m_cursorThemeScale = 0;
     wl_surface* m_cursorSurface = nullptr;
+    // The input method's text, taken when it says it is done.
+    zwp_text_input_v3* m_textInput = nullptr;
+    std::string m_committedText;
 
     wl_surface* m_surface = nullptr;
     xdg_surface* m_xdgSurface = nullptr;
@@ -219,6 +227,8 @@ WaylandDisplay::~WaylandDisplay() {
     if (m_decorationManager) zxdg_decoration_manager_v1_destroy(m_decorationManager);
     if (m_viewporter) wp_viewporter_destroy(m_viewporter);
     if (m_fractionalManager) wp_fractional_scale_manager_v1_destroy(m_fractionalManager);
+    if (m_textInput) zwp_text_input_v3_destroy(m_textInput);
+    if (m_textInputManager) zwp_text_input_manager_v3_destroy(m_textInputManager);
     if (m_wmBase) xdg_wm_base_destroy(m_wmBase);
     if (m_shm) wl_shm_destroy(m_shm);
     if (m_compositor) wl_compositor_destroy(m_compositor);
@@ -265,6 +275,7 @@ void WaylandDisplay::onGlobal(wl_registry* registry, uint32_t name, const char* 
         m_seatName = name;
         wl_seat_add_listener(m_seat, &seatListener, this);
         if (m_selections) m_selections->attachSeat(m_seat);
+        attachTextInput();
     } else if (is == wl_output_interface.name) {
         Output output;
         output.output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
@@ -282,6 +293,10 @@ void WaylandDisplay::onGlobal(wl_registry* registry, uint32_t name, const char* 
             registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
     } else if (is == wp_viewporter_interface.name) {
         m_viewporter = bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
+    } else if (is == zwp_text_input_manager_v3_interface.name) {
+        m_textInputManager =
+            bind<zwp_text_input_manager_v3>(registry, name, &zwp_text_input_manager_v3_interface, version, 1);
+        attachTextInput();
     } else if (is == wp_fractional_scale_manager_v1_interface.name) {
         m_fractionalManager = bind<wp_fractional_scale_manager_v1>(
             registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
@@ -299,6 +314,8 @@ void WaylandDisplay::onGlobalRemoved(uint32_t name) {
     }
     if (name == m_seatName && m_seat) {
         m_selections.reset();
+        if (m_textInput) zwp_text_input_v3_destroy(m_textInput);
+        m_textInput = nullptr;
         onSeatCapabilities(0);
         wl_seat_destroy(m_seat);
         m_seat = nullptr;
@@ -791,6 +808,55 @@ const wl_keyboard_listener WaylandDisplay::keyboardListener{
     [](void* data, wl_keyboard*, int32_t rate, int32_t delay) {
         static_cast<WaylandDisplay*>(data)->m_keyboard.setRepeat(rate, delay);
     }};
+
+// ---------------------------------------------------------------- input methods
+
+// Where the compositor offers input methods (text-input-v3), the window
+// takes their text while it has the keyboard. Text being composed is the
+// input method's to show; only what it commits reaches the program, as
+// typed text. An input method that never answers costs nothing: keys still
+// come as keys.
+const zwp_text_input_v3_listener WaylandDisplay::textInputListener{
+    [](void* data, zwp_text_input_v3*, wl_surface* surface) {
+        auto* self = static_cast<WaylandDisplay*>(data);
+        if (surface && surface == self->m_surface) self->onTextInputEnter(true);
+    },
+    [](void* data, zwp_text_input_v3*, wl_surface* surface) {
+        auto* self = static_cast<WaylandDisplay*>(data);
+        if (surface && surface == self->m_surface) self->onTextInputEnter(false);
+    },
+    [](void*, zwp_text_input_v3*, const char*, int32_t, int32_t) {},
+    [](void* data, zwp_text_input_v3*, const char* text) {
+        static_cast<WaylandDisplay*>(data)->m_committedText = text ? text : "";
+    },
+    [](void*, zwp_text_input_v3*, uint32_t, uint32_t) {},
+    [](void* data, zwp_text_input_v3*, uint32_t) {
+        auto* self = static_cast<WaylandDisplay*>(data);
+        if (self->m_committedText.empty()) return;
+        Event typed;
+        typed.type = Event::Type::Text;
+        typed.text = std::move(self->m_committedText);
+        self->m_committedText.clear();
+        self->push(std::move(typed));
+    }};
+
+void WaylandDisplay::attachTextInput() {
+    if (m_textInput || !m_textInputManager || !m_seat) return;
+    m_textInput = zwp_text_input_manager_v3_get_text_input(m_textInputManager, m_seat);
+    zwp_text_input_v3_add_listener(m_textInput, &textInputListener, this);
+}
+
+void WaylandDisplay::onTextInputEnter(bool entered) {
+    if (entered) {
+        zwp_text_input_v3_enable(m_textInput);
+        zwp_text_input_v3_set_content_type(m_textInput, ZWP_TEXT_INPUT_V3_CONTENT_HINT_NONE,
+                                           ZWP_TEXT_INPUT_V3_CONTENT_PURPOSE_NORMAL);
+    } else {
+        zwp_text_input_v3_disable(m_textInput);
+        m_committedText.clear();
+    }
+    zwp_text_input_v3_commit(m_textInput);
+}
 
 // ---------------------------------------------------------------- selections
 

@@ -6,6 +6,8 @@
 //   down|up BUTTON    left, middle or right
 //   wheel N           N notches, positive toward the user
 //   key CHORD...      chords such as ctrl+a, shift+End, Return
+//   commit TEXT       the input method commits this text to the window that
+//                     has the keyboard, once it has been activated there
 // The keyboard has one fixed US keymap and real modifier keys, so chords
 // reach a client as they would from a real keyboard.
 #include <linux/input-event-codes.h>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "input-method-unstable-v2-client.h"
 #include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
 
@@ -30,6 +33,7 @@ namespace {
 wl_seat* g_seat = nullptr;
 zwlr_virtual_pointer_manager_v1* g_pointerManager = nullptr;
 zwp_virtual_keyboard_manager_v1* g_keyboardManager = nullptr;
+zwp_input_method_manager_v2* g_inputMethodManager = nullptr;
 
 uint32_t nowMs() {
     timespec now{};
@@ -47,6 +51,9 @@ void onGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
     else if (is == zwp_virtual_keyboard_manager_v1_interface.name)
         g_keyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    else if (is == zwp_input_method_manager_v2_interface.name)
+        g_inputMethodManager = static_cast<zwp_input_method_manager_v2*>(
+            wl_registry_bind(registry, name, &zwp_input_method_manager_v2_interface, 1));
 }
 void onGlobalRemoved(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener registryListener{onGlobal, onGlobalRemoved};
@@ -124,6 +131,31 @@ private:
     zwp_virtual_keyboard_v1* m_keyboard = nullptr;
 };
 
+// The input method: active while a text input of the focused window is
+// enabled; its commits count the compositor's done events.
+struct InputMethod {
+    bool active = false;
+    uint32_t done = 0;
+};
+
+void onActivate(void* data, zwp_input_method_v2*) {
+    static_cast<InputMethod*>(data)->active = true;
+}
+void onDeactivate(void* data, zwp_input_method_v2*) {
+    static_cast<InputMethod*>(data)->active = false;
+}
+void onSurroundingText(void*, zwp_input_method_v2*, const char*, uint32_t, uint32_t) {}
+void onChangeCause(void*, zwp_input_method_v2*, uint32_t) {}
+void onContentType(void*, zwp_input_method_v2*, uint32_t, uint32_t) {}
+void onDone(void* data, zwp_input_method_v2*) {
+    ++static_cast<InputMethod*>(data)->done;
+}
+void onUnavailable(void*, zwp_input_method_v2*) {
+    std::fprintf(stderr, "input tool: another input method runs\n");
+}
+const zwp_input_method_v2_listener inputMethodListener{
+    onActivate, onDeactivate, onSurroundingText, onChangeCause, onContentType, onDone, onUnavailable};
+
 uint32_t buttonCode(const std::string& name) {
     if (name == "right") return BTN_RIGHT;
     if (name == "middle") return BTN_MIDDLE;
@@ -141,7 +173,7 @@ int main() {
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, nullptr);
     wl_display_roundtrip(display);
-    if (!g_seat || !g_pointerManager || !g_keyboardManager) {
+    if (!g_seat || !g_pointerManager || !g_keyboardManager || !g_inputMethodManager) {
         std::fprintf(stderr, "input tool: the compositor offers no virtual pointer or keyboard\n");
         return 1;
     }
@@ -152,6 +184,10 @@ int main() {
         std::fprintf(stderr, "input tool: no US keymap\n");
         return 1;
     }
+    InputMethod method;
+    zwp_input_method_v2* inputMethod =
+        zwp_input_method_manager_v2_get_input_method(g_inputMethodManager, g_seat);
+    zwp_input_method_v2_add_listener(inputMethod, &inputMethodListener, &method);
     wl_display_roundtrip(display);
     std::cout << "ready" << std::endl;
 
@@ -183,6 +219,19 @@ int main() {
             zwlr_virtual_pointer_v1_axis_discrete(pointer, nowMs(), WL_POINTER_AXIS_VERTICAL_SCROLL,
                                                   wl_fixed_from_int(15 * notches), notches);
             zwlr_virtual_pointer_v1_frame(pointer);
+        } else if (command == "commit") {
+            std::string text;
+            std::getline(words >> std::ws, text);
+            for (int tries = 0; !method.active && tries < 100; ++tries) {
+                wl_display_roundtrip(display);
+                usleep(20000);
+            }
+            if (!method.active) {
+                error = "the input method was not activated";
+            } else {
+                zwp_input_method_v2_commit_string(inputMethod, text.c_str());
+                zwp_input_method_v2_commit(inputMethod, method.done);
+            }
         } else if (command == "key") {
             std::string chord;
             while (error.empty() && words >> chord) keyboard.chord(chord, error);
