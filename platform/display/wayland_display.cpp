@@ -134,6 +134,9 @@ private:
     void commitFrame();
     void applyBufferScale();
     void destroyWindow();
+    void createSurface();
+    void commitWithoutPicture();
+    void takeConfiguredSize();
     void mapWindow();
     void followScale();
     double desiredScale() const;
@@ -194,8 +197,10 @@ private:
     // already told is not sent again.
     Size m_programSize;
     std::string m_title;
-    bool m_shown = false;       // the program wants the window on screen
-    bool m_configured = false;  // the compositor has configured it since
+    bool m_windowCreated = false;     // the program has made its window
+    bool m_initialCommitted = false;  // the surface has asked for a configure
+    bool m_shown = false;             // the program wants the window on screen
+    bool m_configured = false;        // the compositor has configured it since
     bool m_minimizeAfterMap = false;
     bool m_committedSinceConfigure = false;
     bool m_maximized = false;
@@ -331,13 +336,20 @@ void WaylandDisplay::onOutputDone(wl_output* output) {
 bool WaylandDisplay::connect(std::string& error) {
     m_registry = wl_display_get_registry(m_display);
     wl_registry_add_listener(m_registry, &registryListener, this);
-    // The globals, then what they tell of themselves (outputs their scale).
-    if (wl_display_roundtrip(m_display) < 0 || wl_display_roundtrip(m_display) < 0) {
+    if (wl_display_roundtrip(m_display) < 0) {
         error = "lost the connection to the Wayland compositor while setting up";
         return false;
     }
     if (!m_compositor || !m_shm || !m_wmBase) {
         error = "the Wayland compositor offers no desktop windows (wl_compositor 4, wl_shm, xdg_wm_base)";
+        return false;
+    }
+    // The surface asks for its first configure now, so that the compositor
+    // answers while the program sets itself up; the second round trip
+    // brings what the globals tell of themselves (the outputs' scale).
+    createSurface();
+    if (wl_display_roundtrip(m_display) < 0) {
+        error = "lost the connection to the Wayland compositor while setting up";
         return false;
     }
     m_scale = heldScale(desiredScale());
@@ -390,13 +402,8 @@ const wp_fractional_scale_v1_listener WaylandDisplay::fractionalScaleListener{
 const zxdg_toplevel_decoration_v1_listener WaylandDisplay::decorationListener{
     [](void*, zxdg_toplevel_decoration_v1*, uint32_t) {}};
 
-void WaylandDisplay::createWindow(const WindowSetup& setup) {
-    // The framebuffer may lie in the old window's buffers.
-    auto buffers = std::make_unique<wayland::Buffers>(m_shm);
-    buffers->resize(m_framebuffer, std::clamp(setup.clientWidth, 0, largestSide),
-                    std::clamp(setup.clientHeight, 0, largestSide));
-    destroyWindow();
-    m_buffers = std::move(buffers);
+// A toplevel without a picture: it becomes a window once a buffer goes out.
+void WaylandDisplay::createSurface() {
     m_surface = wl_compositor_create_surface(m_compositor);
     wl_surface_add_listener(m_surface, &surfaceListener, this);
     m_xdgSurface = xdg_wm_base_get_xdg_surface(m_wmBase, m_surface);
@@ -404,8 +411,6 @@ void WaylandDisplay::createWindow(const WindowSetup& setup) {
     m_toplevel = xdg_surface_get_toplevel(m_xdgSurface);
     xdg_toplevel_add_listener(m_toplevel, &toplevelListener, this);
     xdg_toplevel_set_app_id(m_toplevel, appId);
-    m_title = setup.titleUtf8;
-    xdg_toplevel_set_title(m_toplevel, m_title.c_str());
     if (m_decorationManager) {
         m_decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(m_decorationManager, m_toplevel);
         zxdg_toplevel_decoration_v1_add_listener(m_decoration, &decorationListener, this);
@@ -417,10 +422,38 @@ void WaylandDisplay::createWindow(const WindowSetup& setup) {
             wp_fractional_scale_manager_v1_get_fractional_scale(m_fractionalManager, m_surface);
         wp_fractional_scale_v1_add_listener(m_fractionalScale, &fractionalScaleListener, this);
     }
-    m_programSize = {setup.clientWidth, setup.clientHeight};
     m_bufferScale = 1;
     m_viewportSize = {};
-    m_shown = m_configured = m_maximized = false;
+    m_maximized = false;
+    commitWithoutPicture();
+}
+
+// A surface that shows nothing asks for a configure with its commit; only
+// after that may a buffer be attached.
+void WaylandDisplay::commitWithoutPicture() {
+    m_configured = false;
+    m_initialCommitted = true;
+    wl_surface_commit(m_surface);
+    wl_display_flush(m_display);
+}
+
+void WaylandDisplay::createWindow(const WindowSetup& setup) {
+    // The framebuffer may lie in the old window's buffers.
+    auto buffers = std::make_unique<wayland::Buffers>(m_shm);
+    buffers->resize(m_framebuffer, std::clamp(setup.clientWidth, 0, largestSide),
+                    std::clamp(setup.clientHeight, 0, largestSide));
+    if (m_windowCreated || !m_surface) {
+        destroyWindow();
+        createSurface();
+    }
+    m_buffers = std::move(buffers);
+    m_windowCreated = true;
+    m_shown = false;
+    m_title = setup.titleUtf8;
+    xdg_toplevel_set_title(m_toplevel, m_title.c_str());
+    m_programSize = {setup.clientWidth, setup.clientHeight};
+    // A size the compositor gave before the window existed counts now.
+    if (m_configured) takeConfiguredSize();
     wl_display_flush(m_display);
 }
 
@@ -442,6 +475,7 @@ void WaylandDisplay::destroyWindow() {
     m_surface = nullptr;
     m_enteredOutputs.clear();
     m_preferredScale120 = 0;
+    m_windowCreated = m_initialCommitted = m_configured = m_shown = false;
 }
 
 void WaylandDisplay::setTitle(std::string_view utf8) {
@@ -451,25 +485,28 @@ void WaylandDisplay::setTitle(std::string_view utf8) {
     wl_display_flush(m_display);
 }
 
-// A surface becomes a window with its first commit, which carries no
-// picture: the compositor answers with a configure, and only then may a
-// buffer be attached.
 void WaylandDisplay::mapWindow() {
     if (m_shown) return;
     m_shown = true;
-    m_configured = false;
-    wl_surface_commit(m_surface);
+    if (!m_initialCommitted) {
+        commitWithoutPicture();
+        return;
+    }
+    m_buffers->damageAll();
+    commitFrame();
 }
 
 void WaylandDisplay::setShowState(ShowState state) {
     if (!m_toplevel || m_lost) return;
     switch (state) {
         case ShowState::Hidden:
+            // Shown again, the window starts afresh.
             if (m_shown) {
                 wl_surface_attach(m_surface, nullptr, 0, 0);
                 wl_surface_commit(m_surface);
+                m_initialCommitted = m_configured = false;
             }
-            m_shown = m_configured = false;
+            m_shown = false;
             break;
         case ShowState::Normal:
             if (m_maximized) xdg_toplevel_unset_maximized(m_toplevel);
@@ -501,32 +538,36 @@ Size WaylandDisplay::screenSize(int logicalWidth, int logicalHeight) const {
     return {toScreen(logicalWidth), toScreen(logicalHeight)};
 }
 
-// Acknowledged at once: the next frame is drawn for this state. A size of
-// 0x0 leaves the size to the program; any other the program hears of, once.
+// Acknowledged at once: the next frame is drawn for this state.
 void WaylandDisplay::onConfigure(uint32_t serial) {
     xdg_surface_ack_configure(m_xdgSurface, serial);
     m_committedSinceConfigure = false;
     const bool first = !m_configured;
     m_configured = true;
     m_maximized = m_configuredMaximized;
-    if (m_configuredSize.width > 0 && m_configuredSize.height > 0) {
-        const Size wanted = screenSize(m_configuredSize.width, m_configuredSize.height);
-        std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
-        if (wanted != m_programSize) {
-            Event event;
-            event.type = Event::Type::Resize;
-            event.width = wanted.width;
-            event.height = wanted.height;
-            push(std::move(event));
-        }
-    }
+    if (!m_windowCreated) return;
+    takeConfiguredSize();
     // A window shown (again) gets all its pixels.
     if (first) m_buffers->damageAll();
     commitFrame();
     // An acknowledgement counts from the next commit; a compositor that
     // waits for it (sway does, for every window it rearranges) must not
     // wait for the next change of the picture.
-    if (!first && !m_committedSinceConfigure) wl_surface_commit(m_surface);
+    if (!first && m_shown && !m_committedSinceConfigure) wl_surface_commit(m_surface);
+}
+
+// A size of 0x0 leaves the size to the program; any other the program hears
+// of, once.
+void WaylandDisplay::takeConfiguredSize() {
+    if (m_configuredSize.width <= 0 || m_configuredSize.height <= 0) return;
+    const Size wanted = screenSize(m_configuredSize.width, m_configuredSize.height);
+    std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
+    if (wanted == m_programSize) return;
+    Event event;
+    event.type = Event::Type::Resize;
+    event.width = wanted.width;
+    event.height = wanted.height;
+    push(std::move(event));
 }
 
 void WaylandDisplay::onFrameDone() {
@@ -616,7 +657,7 @@ void WaylandDisplay::followScale() {
     const double wanted = heldScale(desiredScale());
     const double last = m_comingScales.empty() ? m_scale : m_comingScales.back();
     if (wanted == last) return;
-    if (!m_surface) {
+    if (!m_windowCreated) {
         m_scale = wanted;
         return;
     }
