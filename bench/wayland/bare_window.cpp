@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "xdg-shell-client.h"
 
@@ -24,13 +23,12 @@ bool g_configured = false;
 bool g_closed = false;
 
 void onGlobal(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-    const std::string is = interface;
-    if (is == wl_compositor_interface.name)
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0)
         g_compositor =
             static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-    else if (is == wl_shm_interface.name)
+    else if (std::strcmp(interface, wl_shm_interface.name) == 0)
         g_shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-    else if (is == xdg_wm_base_interface.name)
+    else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0)
         g_wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
 }
 void onGlobalRemoved(void*, wl_registry*, uint32_t) {}
