@@ -19,6 +19,17 @@ bool named(const char* variable) {
     return value != nullptr && *value != '\0';
 }
 
+// Wayland is chosen before the program's own set-up runs (its static
+// objects), which the Wayland program does again: this runs first of all
+// the initialisers, with the arguments the C library hands them. Where the
+// Wayland program is missing, main() decides again.
+__attribute__((constructor(101))) void handOverToWaylandEarly(int, char** argv, char**) {
+    if (chooseBackend(std::getenv("GALLERY_BACKEND"), !named("GALLERY_BACKEND") && waylandReachable(),
+                      named("DISPLAY"))
+            .backend == Backend::Wayland)
+        execWaylandProgram(argv, GALLERY_HELPER_FROM_BINDIR);
+}
+
 }  // namespace
 
 int main(int, char** argv) {
