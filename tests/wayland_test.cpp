@@ -365,6 +365,15 @@ TEST_F(GalleryOnSway, BothSelectionsCarryTextBothWays) {
     EXPECT_NE(paste(true).find("Mitte"), std::string::npos);
 }
 
+// A tiling compositor gives the window a size of its own choosing: the
+// program lays itself out for it as for a resize by the user.
+TEST_F(GalleryOnSway, TakesTheSizeATilingCompositorGives) {
+    const display::Bitmap scripted = scriptedPicture("resize 1280 1024\n");
+    START_SWAY_OR_SKIP(1, "for_window [app_id=\"gallery\"] floating disable");
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    EXPECT_EQ(differenceFrom(scripted, 1280, 1024), 0);
+}
+
 TEST_F(GalleryOnSway, CloseThroughTheCompositorEndsWithZero) {
     START_SWAY_OR_SKIP(1);
     ASSERT_NO_FATAL_FAILURE(startGallery());
