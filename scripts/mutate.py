@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Plants the faults listed in scripts/mutants.txt one at a time, rebuilds,
-runs the quick tests and reports every fault the tests let through.
+runs the quick tests (the programs ctest labels headless) and reports every
+fault the tests let through. The test programs link the window system's
+shared libraries, so a fault costs one file's compile and one library's link.
 
 A mutant whose text is no longer in its file is an error, not a skip: the
 code moved on and the mutant has to move with it. The tree is restored after
@@ -22,9 +24,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 BUILD_DIR = ROOT / "build-mutate"
 
-# Test programs that need a real X server, run for minutes on random input or
-# are fuzzers; every other tests/*_test.cpp is quick.
-SLOW_TESTS = {"e2e_test", "x11_display_test", "random_input_test"}
+# Written by tests/CMakeLists.txt: the test programs labelled headless.
+QUICK_LIST = BUILD_DIR / "tests" / "headless-programs.txt"
 
 
 @dataclass
@@ -84,8 +85,7 @@ def parse_list(path):
 
 
 def quick_tests():
-    names = sorted(p.stem for p in (ROOT / "tests").glob("*_test.cpp"))
-    return [n for n in names if n not in SLOW_TESTS]
+    return sorted(QUICK_LIST.read_text().split())
 
 
 def matches(mutant, patterns):
@@ -166,6 +166,7 @@ def main():
                         help="only check that every mutant still applies; build nothing")
     args = parser.parse_args()
 
+    configure()
     quick = quick_tests()
     mutants = [m for m in parse_list(args.list) if matches(m, args.patterns)]
     if not mutants:
@@ -223,7 +224,6 @@ def check_only(mutants, list_path):
 
 
 def run_all(mutants, quick, tree, args):
-    configure()
     needed = sorted({t for m in mutants for t in (m.tests or quick)})
     print(f"baseline: building and running {' '.join(needed)}", flush=True)
     ok, log = build(needed, args.jobs)

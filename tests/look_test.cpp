@@ -1,5 +1,5 @@
 // The classic 3-D look, drawn into an offscreen bitmap and read back.
-#include "platform/gdi/look.h"
+#include "platform/controls/look.h"
 
 #include <gtest/gtest.h>
 

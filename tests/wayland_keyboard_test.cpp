@@ -1,7 +1,7 @@
 // The keyboard on Wayland as the compositor feeds it: key codes under a
 // keymap it sends (and sends anew), modifier state, compose sequences of the
 // locale, and the repeat that the client makes itself.
-#include "platform/display/wayland_keyboard.h"
+#include "platform/display/wayland/wayland_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>

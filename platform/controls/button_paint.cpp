@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/controls/button.h"
+#include "platform/controls/look.h"
 #include "platform/gdi/codepage.h"
-#include "platform/gdi/look.h"
 
 namespace controls {
 namespace {

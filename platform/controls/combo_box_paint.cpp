@@ -2,7 +2,7 @@
 // and the drop-down button.
 #include "platform/controls/combo_box.h"
 #include "platform/controls/list_rows.h"
-#include "platform/gdi/look.h"
+#include "platform/controls/look.h"
 
 namespace controls {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/gdi/look.h"
+#include "platform/controls/look.h"
 
 namespace look {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "platform/controls/drop_down.h"
+#include "platform/controls/look.h"
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/font.h"
-#include "platform/gdi/look.h"
 #include "platform/user/control_support.h"
 #include "platform/user/popup.h"
 

@@ -1,5 +1,5 @@
+#include "platform/controls/bar_look.h"
 #include "platform/controls/scroll_bar.h"
-#include "platform/gdi/bar_look.h"
 
 namespace controls {
 namespace {

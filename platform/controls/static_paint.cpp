@@ -2,9 +2,9 @@
 // laid out as the style asks, and the focus rectangle around the text.
 #include <string>
 
+#include "platform/controls/look.h"
 #include "platform/controls/static.h"
 #include "platform/gdi/codepage.h"
-#include "platform/gdi/look.h"
 
 namespace controls {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/controls/held_press.h"
-#include "platform/gdi/look.h"
+#include "platform/controls/look.h"
 #include "platform/user/control_support.h"
 
 namespace controls {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/controls/bar_look.h"
 #include "platform/controls/trackbar.h"
-#include "platform/gdi/bar_look.h"
 
 namespace controls {
 namespace {

@@ -1,7 +1,7 @@
 // Drawing of the up-down control: two arrow buttons, the held one pushed
 // while the pointer is over it.
+#include "platform/controls/look.h"
 #include "platform/controls/up_down.h"
-#include "platform/gdi/look.h"
 
 namespace controls {
 

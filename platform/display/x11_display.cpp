@@ -99,7 +99,8 @@ struct Size {
 
 class X11Display final : public Display {
 public:
-    X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual);
+    X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual,
+               std::vector<Bitmap> icons);
 
     void createWindow(const WindowSetup& setup) override;
     void setTitle(std::string_view utf8) override;
@@ -163,6 +164,7 @@ private:
     std::vector<pollfd> m_others;  // see watchDescriptors
     std::unique_ptr<x11::Presenter> m_presenter;
 
+    std::vector<Bitmap> m_icons;
     Bitmap m_framebuffer;
     std::deque<Event> m_queue;
     std::string m_title;
@@ -178,12 +180,14 @@ private:
     std::bitset<256> m_keysDown;
 };
 
-X11Display::X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual)
+X11Display::X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x11::WindowVisual> visual,
+                       std::vector<Bitmap> icons)
     : m_connection(std::move(connection)),
       m_atoms(internWindowAtoms(m_connection->get())),
       m_desktopScale(*m_connection, m_atoms.scale),
       m_visual(std::move(visual)),
-      m_inputMethod(m_connection->get()) {}
+      m_inputMethod(m_connection->get()),
+      m_icons(std::move(icons)) {}
 
 // The selections take a window and a round trip of their own, which the
 // first frame can do without. While a paste waits for another program, the
@@ -237,7 +241,7 @@ void X11Display::createWindow(const WindowSetup& setup) {
     XSetClassHint(display, window, &classHint);
     Atom protocols[] = {m_atoms.deleteWindow, m_atoms.desktop.ping};
     XSetWMProtocols(display, window, protocols, 2);
-    x11::writeOwnerAndIcon(display, window, m_atoms.desktop);
+    x11::writeOwnerAndIcon(display, window, m_atoms.desktop, m_icons);
     writeNormalHints(setup);
     writeWmHints(NormalState);
     m_title = setup.titleUtf8;
@@ -717,12 +721,12 @@ void X11Display::push(Event event) {
 
 }  // namespace
 
-std::unique_ptr<Display> openX11Display(std::string& error) {
+std::unique_ptr<Display> openX11Display(std::string& error, std::vector<Bitmap> icons) {
     auto connection = Connection::open(error);
     if (!connection) return nullptr;
     auto visual = x11::WindowVisual::choose(*connection, error);
     if (!visual) return nullptr;
-    return std::make_unique<X11Display>(std::move(connection), std::move(visual));
+    return std::make_unique<X11Display>(std::move(connection), std::move(visual), std::move(icons));
 }
 
 }  // namespace display

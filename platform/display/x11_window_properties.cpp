@@ -3,19 +3,12 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <vector>
-
-#include "platform/gdi/app_icon.h"
 
 namespace display::x11 {
 namespace {
-
-// Window managers pick the size nearest to what they show: the title bar's
-// and the task bar's small icons, a window switcher's larger ones.
-// Smallest first.
-constexpr int kIconSizes[] = {16, 32, 48, 64};
 
 // The process id means something only together with the machine it runs
 // on.
@@ -34,13 +27,14 @@ void writeOwner(::Display* display, Window window, const DesktopAtoms& atoms) {
 // The property holds the icons one after another, each as its width, its
 // height and then its 0xAARRGGBB pixels row by row. Xlib takes 32-bit items
 // as longs, twice their size; one icon at a time keeps that copy small.
-void writeIcon(::Display* display, Window window, const DesktopAtoms& atoms) {
+void writeIcon(::Display* display, Window window, const DesktopAtoms& atoms,
+               const std::vector<Bitmap>& icons) {
+    size_t largest = 0;
+    for (const Bitmap& icon : icons) largest = std::max(largest, icon.pixels.size());
     std::vector<unsigned long> item;
-    item.reserve(2 + static_cast<size_t>(kIconSizes[std::size(kIconSizes) - 1]) *
-                         kIconSizes[std::size(kIconSizes) - 1]);
+    item.reserve(2 + largest);
     int mode = PropModeReplace;
-    for (const int size : kIconSizes) {
-        const Bitmap icon = gdi::drawApplicationIcon(size);
+    for (const Bitmap& icon : icons) {
         item.assign({static_cast<unsigned long>(icon.width), static_cast<unsigned long>(icon.height)});
         item.insert(item.end(), icon.pixels.begin(), icon.pixels.end());
         XChangeProperty(display, window, atoms.icon, XA_CARDINAL, 32, mode,
@@ -51,9 +45,10 @@ void writeIcon(::Display* display, Window window, const DesktopAtoms& atoms) {
 
 }  // namespace
 
-void writeOwnerAndIcon(::Display* display, Window window, const DesktopAtoms& atoms) {
+void writeOwnerAndIcon(::Display* display, Window window, const DesktopAtoms& atoms,
+                       const std::vector<Bitmap>& icons) {
     writeOwner(display, window, atoms);
-    writeIcon(display, window, atoms);
+    writeIcon(display, window, atoms, icons);
 }
 
 bool answerPing(::Display* display, Window root, const XClientMessageEvent& message,

@@ -4,6 +4,9 @@
 // alive?" message.
 #pragma once
 
+#include <vector>
+
+#include "platform/display/display.h"
 #include "platform/display/x11_xlib.h"
 
 namespace display::x11 {
@@ -12,9 +15,11 @@ struct DesktopAtoms {
     Atom protocols, ping, pid, icon;
 };
 
-// Writes _NET_WM_PID, WM_CLIENT_MACHINE and _NET_WM_ICON. Only requests
-// that need no answer are sent, so a window's start waits for none of them.
-void writeOwnerAndIcon(::Display* display, Window window, const DesktopAtoms& atoms);
+// Writes _NET_WM_PID, WM_CLIENT_MACHINE and _NET_WM_ICON, the last from
+// the icons given, in their order (none leaves it out). Only requests that
+// need no answer are sent, so a window's start waits for none of them.
+void writeOwnerAndIcon(::Display* display, Window window, const DesktopAtoms& atoms,
+                       const std::vector<Bitmap>& icons);
 
 // Answers a _NET_WM_PING by handing the message back to the root window,
 // where the window manager listens; returns whether it was one.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/display/wayland_display.h"
+#include "platform/display/wayland/wayland_display.h"
 #include "platform/framework/main/program.h"
 
 int main(int, char** argv) {

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/display/x11_display.h"
 #include "platform/framework/main/backend_choice.h"
 #include "platform/framework/main/program.h"
+#include "platform/gdi/app_icon.h"
 
 #ifndef GALLERY_HELPER_FROM_BINDIR
 #define GALLERY_HELPER_FROM_BINDIR "../libexec/gallery"
@@ -30,6 +32,15 @@ __attribute__((constructor(101))) void handOverToWaylandEarly(int, char** argv, 
         execWaylandProgram(argv, GALLERY_HELPER_FROM_BINDIR);
 }
 
+// Window managers pick the size nearest to what they show: the title bar's
+// and the task bar's small icons, a window switcher's larger ones.
+// Smallest first.
+std::vector<display::Bitmap> applicationIcons() {
+    std::vector<display::Bitmap> icons;
+    for (const int size : {16, 32, 48, 64}) icons.push_back(gdi::drawApplicationIcon(size));
+    return icons;
+}
+
 }  // namespace
 
 int main(int, char** argv) {
@@ -50,7 +61,7 @@ int main(int, char** argv) {
         return 1;
     }
     std::string error;
-    auto display = display::openX11Display(error);
+    auto display = display::openX11Display(error, applicationIcons());
     if (!display) {
         std::fprintf(stderr, "gallery: %s\n", error.c_str());
         return 1;

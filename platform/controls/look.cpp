@@ -1,4 +1,4 @@
-#include "platform/gdi/look.h"
+#include "platform/controls/look.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/display/wayland_selections.h"
+#include "platform/display/wayland/wayland_selections.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/display/wayland_keyboard.h"
+#include "platform/display/wayland/wayland_keyboard.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/gdi/bar_look.h"
+#include "platform/controls/bar_look.h"
 
 #include "platform/gdi/gdi.h"
 

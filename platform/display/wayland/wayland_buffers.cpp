@@ -1,4 +1,4 @@
-#include "platform/display/wayland_buffers.h"
+#include "platform/display/wayland/wayland_buffers.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

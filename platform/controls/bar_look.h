@@ -3,7 +3,7 @@
 // same state word; controls call these and pick no colours themselves.
 #pragma once
 
-#include "platform/gdi/look.h"
+#include "platform/controls/look.h"
 
 namespace look {
 

@@ -2,7 +2,7 @@
 // compositor's events into display events. The parts live beside it:
 // wayland_buffers (frames in shared memory), wayland_keyboard (keymaps, text,
 // repeat) and wayland_selections (clipboard and primary selection).
-#include "platform/display/wayland_display.h"
+#include "platform/display/wayland/wayland_display.h"
 
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -20,9 +20,9 @@
 #include <set>
 
 #include "fractional-scale-v1-client.h"
-#include "platform/display/wayland_buffers.h"
-#include "platform/display/wayland_keyboard.h"
-#include "platform/display/wayland_selections.h"
+#include "platform/display/wayland/wayland_buffers.h"
+#include "platform/display/wayland/wayland_keyboard.h"
+#include "platform/display/wayland/wayland_selections.h"
 #include "primary-selection-unstable-v1-client.h"
 #include "text-input-unstable-v3-client.h"
 #include "viewporter-client.h"
