@@ -2,15 +2,20 @@
 // sway): it shows the same pixels as the scripted driver at scale 1 and 2,
 // takes clicks, drags, chords and typed text as on X11, carries text both
 // ways through the clipboard and the primary selection, follows a change of
-// scale while it runs, and closes with 0 when the compositor asks.
+// scale while it runs, and closes with 0 when the compositor asks. Where the
+// compositor draws no frame, the program draws its own, which moves the
+// window and closes it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/display/wayland/wayland_frame.h"
+#include "platform/framework/main/window_frame.h"
 #include "platform/gdi/png.h"
 #include "platform/winapi.h"
 #include "tests/support/gallery_on_server.h"
@@ -82,8 +87,11 @@ protected:
 
     // Starts gallery and waits until its window is on the screen and the
     // program has come to rest.
-    void startGallery() {
-        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY}, onSway());
+    void startGallery(
+        const std::vector<std::pair<std::string, std::optional<std::string>>>& environment = {}) {
+        ChildOptions options = onSway();
+        options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+        m_gallery = std::make_unique<Child>(std::vector<std::string>{GALLERY_BINARY}, options);
         const int64_t deadline = nowMs() + kTimeoutMs;
         while (!m_sway->showsWindow("gallery") && m_gallery->running() && nowMs() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -267,6 +275,21 @@ protected:
         return tool.printed();
     }
 
+    // Where sway has put the window (its frame included), in logical pixels.
+    std::optional<std::pair<int, int>> windowPlace() const {
+        const auto tree = m_sway->swaymsg({"-t", "get_tree"});
+        if (!tree) return std::nullopt;
+        const size_t window = tree->find("\"app_id\": \"gallery\"");
+        if (window == std::string::npos) return std::nullopt;
+        const size_t rect = tree->rfind("\"rect\": {", window);
+        if (rect == std::string::npos) return std::nullopt;
+        static const std::regex place(R"("x": (-?\d+),\s*"y": (-?\d+))");
+        std::smatch found;
+        const std::string text = tree->substr(rect, window - rect);
+        if (!std::regex_search(text, found, place)) return std::nullopt;
+        return std::pair{std::stoi(found[1]), std::stoi(found[2])};
+    }
+
     std::unique_ptr<SwaySession> m_sway;
     std::unique_ptr<Child> m_gallery;
     std::unique_ptr<Child> m_input;
@@ -389,6 +412,48 @@ TEST_F(GalleryOnSway, TheCompositorGoingAwayEndsTheProgramWithOneLine) {
     ASSERT_TRUE(m_gallery->waitForExit(kTimeoutMs)) << "the program did not end";
     EXPECT_EQ(m_gallery->exitCode(), 1);
     EXPECT_EQ(m_gallery->errors(), "gallery: lost the connection to the Wayland compositor\n");
+}
+
+// The frame the program draws where the compositor draws none: the client
+// area keeps its pixels inside it, a drag on the title bar moves the window
+// and the close box ends the program with 0.
+TEST_F(GalleryOnSway, ItsOwnFrameShowsMovesAndCloses) {
+    const display::Bitmap client = scriptedPicture("");
+    START_SWAY_OR_SKIP(1);
+    ASSERT_NO_FATAL_FAILURE(startGallery({{"GALLERY_DECORATIONS", "client"}}));
+
+    display::WindowFrame frame = display::wayland::frameLayout(kWidth, kHeight);
+    frame.titleUtf8 = "Test";
+    frame.active = true;
+    display::Bitmap expected;
+    expected.resize(frame.width, frame.height);
+    paintClassicFrame(expected, frame);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            expected
+                .pixels[static_cast<size_t>(y + frame.client.top) * expected.width + x + frame.client.left] =
+                client.at(x, y);
+    EXPECT_EQ(differenceFrom(expected, frame.width, frame.height), 0);
+    ASSERT_EQ(windowPlace(), (std::pair{0, 0}));
+
+    // Pressed on the title and dragged: the compositor moves the window by
+    // as much as the pointer moves once the drag has begun.
+    const int titleY = (frame.caption.top + frame.caption.bottom) / 2;
+    ASSERT_NO_FATAL_FAILURE(input(
+        {"move 100 " + std::to_string(titleY), "down left", "move 110 " + std::to_string(titleY + 10)}));
+    waitUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(input({"move 260 " + std::to_string(titleY + 160), "up left"}));
+    const int64_t deadline = nowMs() + kTimeoutMs;
+    while (windowPlace() != std::pair{150, 150} && nowMs() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(windowPlace(), (std::pair{150, 150}));
+
+    const int closeX = 150 + (frame.closeBox.left + frame.closeBox.right) / 2;
+    const int closeY = 150 + (frame.closeBox.top + frame.closeBox.bottom) / 2;
+    ASSERT_NO_FATAL_FAILURE(
+        input({"move " + std::to_string(closeX) + " " + std::to_string(closeY), "down left", "up left"}));
+    ASSERT_TRUE(m_gallery->waitForExit(kTimeoutMs)) << "the close box did not close the program";
+    EXPECT_EQ(m_gallery->exitCode(), 0) << m_gallery->errors();
 }
 
 TEST_F(GalleryOnSway, FollowsAChangeOfScaleWhileItRuns) {

@@ -1,7 +1,8 @@
 // The Wayland seat: one toplevel surface and the translation of the
 // compositor's events into display events. The parts live beside it:
 // wayland_buffers (frames in shared memory), wayland_keyboard (keymaps, text,
-// repeat) and wayland_selections (clipboard and primary selection).
+// repeat), wayland_selections (clipboard and primary selection) and
+// wayland_frame (the frame drawn where the compositor draws none).
 #include "platform/display/wayland/wayland_display.h"
 
 #include <linux/input-event-codes.h>
@@ -21,6 +22,7 @@
 
 #include "fractional-scale-v1-client.h"
 #include "platform/display/wayland/wayland_buffers.h"
+#include "platform/display/wayland/wayland_frame.h"
 #include "platform/display/wayland/wayland_keyboard.h"
 #include "platform/display/wayland/wayland_selections.h"
 #include "primary-selection-unstable-v1-client.h"
@@ -33,6 +35,7 @@ namespace display {
 
 namespace {
 
+using wayland::FramePart;
 using wayland::Selection;
 
 // The desktop entry's name, so that the desktop shows the program's icon.
@@ -41,6 +44,18 @@ constexpr const char* appId = "gallery";
 constexpr int largestSide = 16384;
 // Wheel distance per notch where the compositor gives no notches.
 constexpr double wheelUnitsPerNotch = 10.0;
+// Two presses on the title bar this close in time and place are a double
+// click, as the classic defaults have it; a press moved further drags.
+constexpr int64_t doubleClickMs = 500;
+constexpr double doubleClickReach = 4.0;
+constexpr double dragThreshold = 4.0;
+
+// GALLERY_DECORATIONS=client has the program draw its own frame even where
+// the compositor would draw one.
+bool clientSideFrameForced() {
+    const char* value = std::getenv("GALLERY_DECORATIONS");
+    return value != nullptr && std::string_view(value) == "client";
+}
 
 int64_t monotonicMs() {
     timespec now{};
@@ -75,7 +90,7 @@ T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uin
 
 class WaylandDisplay final : public Display {
 public:
-    explicit WaylandDisplay(wl_display* display);
+    WaylandDisplay(wl_display* display, FramePainter painter);
     ~WaylandDisplay() override;
 
     bool connect(std::string& error);
@@ -126,8 +141,11 @@ private:
     void onFrameDone();
     void onPointerButton(uint32_t serial, uint32_t button, uint32_t state);
     void onPointerFrame();
-    void setCursor(uint32_t serial);
+    void setCursor(uint32_t serial, const char* name);
     void pushPointerMove(double x, double y);
+    void onFramePointerMove(double x, double y);
+    void onFrameButton(uint32_t serial, uint32_t button, bool pressed);
+    bool pointerOnFrame() const;
 
     bool pump(std::vector<pollfd>& extra, int timeoutMs);
     bool lose();
@@ -140,6 +158,10 @@ private:
     void mapWindow();
     void followScale();
     double desiredScale() const;
+    void chooseFrame();
+    bool applyFrame();
+    void refreshFrame();
+    Size logicalClientSize() const;
     Size screenSize(int logicalWidth, int logicalHeight) const;
     void own(Selection which, std::string_view utf8);
     std::optional<std::string> readSelection(Selection which, size_t maxBytes);
@@ -149,6 +171,7 @@ private:
     wl_display* m_display;
     wl_registry* m_registry = nullptr;
     wl_compositor* m_compositor = nullptr;
+    wl_subcompositor* m_subcompositor = nullptr;
     wl_shm* m_shm = nullptr;
     xdg_wm_base* m_wmBase = nullptr;
     wl_seat* m_seat = nullptr;
@@ -168,6 +191,7 @@ private:
     wl_cursor_theme* m_cursorTheme = nullptr;
     int m_cursorThemeScale = 0;
     wl_surface* m_cursorSurface = nullptr;
+    const char* m_cursorName = nullptr;
     // The input method's text, taken when it says it is done.
     zwp_text_input_v3* m_textInput = nullptr;
     std::string m_committedText;
@@ -176,6 +200,7 @@ private:
     xdg_surface* m_xdgSurface = nullptr;
     xdg_toplevel* m_toplevel = nullptr;
     zxdg_toplevel_decoration_v1* m_decoration = nullptr;
+    uint32_t m_decorationMode = 0;  // what the compositor last said; 0 before
     wp_viewport* m_viewport = nullptr;
     wp_fractional_scale_v1* m_fractionalScale = nullptr;
     wl_callback* m_frameCallback = nullptr;
@@ -206,6 +231,23 @@ private:
     bool m_maximized = false;
     Size m_configuredSize;  // logical, from the last xdg_toplevel.configure
     bool m_configuredMaximized = false;
+    bool m_configuredActive = false;
+    bool m_active = false;
+
+    // The frame drawn where the compositor draws none, and the pointer on it.
+    FramePainter m_framePainter;
+    const bool m_frameForced = clientSideFrameForced();
+    std::unique_ptr<wayland::Frame> m_frame;
+    Rect m_windowGeometry;
+    double m_framePointerX = 0, m_framePointerY = 0;
+    bool m_closePressed = false;
+    struct CaptionPress {
+        uint32_t serial = 0;
+        double x = 0, y = 0;
+        int64_t timeMs = 0;
+    };
+    std::optional<CaptionPress> m_captionPress;  // held, not yet a drag
+    std::optional<CaptionPress> m_lastCaptionPress;
 
     uint32_t m_lastSerial = 0;  // of the last input event, for selections
     uint32_t m_pointerSerial = 0;
@@ -215,8 +257,10 @@ private:
     int m_wheelNotches = 0;
 };
 
-WaylandDisplay::WaylandDisplay(wl_display* display)
-    : m_display(display), m_keyboard([this](Event event) { push(std::move(event)); }) {}
+WaylandDisplay::WaylandDisplay(wl_display* display, FramePainter painter)
+    : m_display(display),
+      m_keyboard([this](Event event) { push(std::move(event)); }),
+      m_framePainter(std::move(painter)) {}
 
 WaylandDisplay::~WaylandDisplay() {
     m_selections.reset();
@@ -236,6 +280,7 @@ WaylandDisplay::~WaylandDisplay() {
     if (m_textInputManager) zwp_text_input_manager_v3_destroy(m_textInputManager);
     if (m_wmBase) xdg_wm_base_destroy(m_wmBase);
     if (m_shm) wl_shm_destroy(m_shm);
+    if (m_subcompositor) wl_subcompositor_destroy(m_subcompositor);
     if (m_compositor) wl_compositor_destroy(m_compositor);
     if (m_registry) wl_registry_destroy(m_registry);
     wl_display_disconnect(m_display);
@@ -269,6 +314,8 @@ void WaylandDisplay::onGlobal(wl_registry* registry, uint32_t name, const char* 
     const std::string_view is(interface);
     if (is == wl_compositor_interface.name && version >= 4) {
         m_compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
+    } else if (is == wl_subcompositor_interface.name) {
+        m_subcompositor = bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
     } else if (is == wl_shm_interface.name) {
         m_shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
     } else if (is == xdg_wm_base_interface.name) {
@@ -377,10 +424,12 @@ const xdg_toplevel_listener WaylandDisplay::toplevelListener{
     [](void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
         auto* self = static_cast<WaylandDisplay*>(data);
         self->m_configuredSize = {width, height};
-        self->m_configuredMaximized = false;
+        self->m_configuredMaximized = self->m_configuredActive = false;
         const auto* state = static_cast<const uint32_t*>(states->data);
-        for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i)
+        for (size_t i = 0; i < states->size / sizeof(uint32_t); ++i) {
             if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED) self->m_configuredMaximized = true;
+            if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED) self->m_configuredActive = true;
+        }
     },
     [](void* data, xdg_toplevel*) {
         Event event;
@@ -398,9 +447,12 @@ const wp_fractional_scale_v1_listener WaylandDisplay::fractionalScaleListener{
         self->followScale();
     }};
 
-// The compositor decides; a window it leaves undecorated is shown as it is.
+// The compositor decides; where it leaves the frame to the program, the
+// program draws it (see chooseFrame).
 const zxdg_toplevel_decoration_v1_listener WaylandDisplay::decorationListener{
-    [](void*, zxdg_toplevel_decoration_v1*, uint32_t) {}};
+    [](void* data, zxdg_toplevel_decoration_v1*, uint32_t mode) {
+        static_cast<WaylandDisplay*>(data)->m_decorationMode = mode;
+    }};
 
 // A toplevel without a picture: it becomes a window once a buffer goes out.
 void WaylandDisplay::createSurface() {
@@ -414,7 +466,9 @@ void WaylandDisplay::createSurface() {
     if (m_decorationManager) {
         m_decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(m_decorationManager, m_toplevel);
         zxdg_toplevel_decoration_v1_add_listener(m_decoration, &decorationListener, this);
-        zxdg_toplevel_decoration_v1_set_mode(m_decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+        zxdg_toplevel_decoration_v1_set_mode(m_decoration,
+                                             m_frameForced ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE
+                                                           : ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
     if (m_viewporter) m_viewport = wp_viewporter_get_viewport(m_viewporter, m_surface);
     if (m_fractionalManager) {
@@ -425,6 +479,7 @@ void WaylandDisplay::createSurface() {
     m_bufferScale = 1;
     m_viewportSize = {};
     m_maximized = false;
+    m_decorationMode = 0;
     commitWithoutPicture();
 }
 
@@ -458,6 +513,11 @@ void WaylandDisplay::createWindow(const WindowSetup& setup) {
 }
 
 void WaylandDisplay::destroyWindow() {
+    m_frame.reset();
+    m_windowGeometry = {};
+    m_closePressed = false;
+    m_captionPress.reset();
+    m_lastCaptionPress.reset();
     if (m_frameCallback) wl_callback_destroy(m_frameCallback);
     m_frameCallback = nullptr;
     if (m_fractionalScale) wp_fractional_scale_v1_destroy(m_fractionalScale);
@@ -482,6 +542,7 @@ void WaylandDisplay::setTitle(std::string_view utf8) {
     m_title = std::string(utf8);
     if (!m_toplevel) return;
     xdg_toplevel_set_title(m_toplevel, m_title.c_str());
+    refreshFrame();
     wl_display_flush(m_display);
 }
 
@@ -545,11 +606,14 @@ void WaylandDisplay::onConfigure(uint32_t serial) {
     const bool first = !m_configured;
     m_configured = true;
     m_maximized = m_configuredMaximized;
+    m_active = m_configuredActive;
+    chooseFrame();
     if (!m_windowCreated) return;
     takeConfiguredSize();
     // A window shown (again) gets all its pixels.
     if (first) m_buffers->damageAll();
     commitFrame();
+    refreshFrame();
     // An acknowledgement counts from the next commit; a compositor that
     // waits for it (sway does, for every window it rearranges) must not
     // wait for the next change of the picture.
@@ -557,10 +621,16 @@ void WaylandDisplay::onConfigure(uint32_t serial) {
 }
 
 // A size of 0x0 leaves the size to the program; any other the program hears
-// of, once.
+// of, once. The size is the window's, the program's own frame included.
 void WaylandDisplay::takeConfiguredSize() {
-    if (m_configuredSize.width <= 0 || m_configuredSize.height <= 0) return;
-    const Size wanted = screenSize(m_configuredSize.width, m_configuredSize.height);
+    Size configured = m_configuredSize;
+    if (m_frame) {
+        const WindowFrame empty = wayland::frameLayout(0, 0);
+        configured.width -= empty.width;
+        configured.height -= empty.height;
+    }
+    if (configured.width <= 0 || configured.height <= 0) return;
+    const Size wanted = screenSize(configured.width, configured.height);
     std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
     if (wanted == m_programSize) return;
     Event event;
@@ -628,6 +698,7 @@ void WaylandDisplay::commitFrame() {
         !m_buffers->hasDamage())
         return;
     applyBufferScale();
+    applyFrame();
     if (!m_buffers->attach(m_surface)) return;
     m_frameCallback = wl_surface_frame(m_surface);
     wl_callback_add_listener(m_frameCallback, &frameListener, this);
@@ -636,6 +707,128 @@ void WaylandDisplay::commitFrame() {
     if (m_minimizeAfterMap) {
         xdg_toplevel_set_minimized(m_toplevel);
         m_minimizeAfterMap = false;
+    }
+    wl_display_flush(m_display);
+}
+
+// ---------------------------------------------------------------- the frame
+
+// The program draws its own frame where the compositor offers no
+// decorations, leaves them to the client, or the user asked for it. The
+// compositor's answer comes with each configure, and may change.
+void WaylandDisplay::chooseFrame() {
+    const bool own = m_subcompositor && (m_frameForced || !m_decoration ||
+                                         m_decorationMode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+    if (own && !m_frame) {
+        m_frame = std::make_unique<wayland::Frame>(m_compositor, m_subcompositor, m_shm, m_viewporter,
+                                                   m_surface, m_framePainter);
+    } else if (!own && m_frame) {
+        m_frame.reset();
+        const Size client = logicalClientSize();
+        m_windowGeometry = {0, 0, client.width, client.height};
+        xdg_surface_set_window_geometry(m_xdgSurface, 0, 0, client.width, client.height);
+    }
+}
+
+Size WaylandDisplay::logicalClientSize() const {
+    if (m_viewportSize.width > 0) return m_viewportSize;
+    return {m_framebuffer.width / m_bufferScale, m_framebuffer.height / m_bufferScale};
+}
+
+// Draws the frame for the client area as it goes out with the next commit;
+// the window's geometry takes it in. Returns whether anything changed.
+bool WaylandDisplay::applyFrame() {
+    if (!m_frame) return false;
+    const Size client = logicalClientSize();
+    WindowFrame look = wayland::frameLayout(client.width, client.height);
+    look.titleUtf8 = m_title;
+    look.active = m_active;
+    look.closePressed = m_closePressed;
+    look.scale = m_scale;
+    bool changed = m_frame->update(look);
+    const Rect geometry{-look.client.left, -look.client.top, look.width - look.client.left,
+                        look.height - look.client.top};
+    if (geometry != m_windowGeometry) {
+        xdg_surface_set_window_geometry(m_xdgSurface, geometry.left, geometry.top, geometry.width(),
+                                        geometry.height());
+        m_windowGeometry = geometry;
+        changed = true;
+    }
+    return changed;
+}
+
+// A change of the frame alone (the keyboard came or went, the close box is
+// pressed, a new title) goes out at once, the client area as it is.
+void WaylandDisplay::refreshFrame() {
+    if (!m_frame || !m_shown || !m_configured || m_lost) return;
+    if (!applyFrame()) return;
+    wl_surface_commit(m_surface);
+    m_committedSinceConfigure = true;
+    wl_display_flush(m_display);
+}
+
+bool WaylandDisplay::pointerOnFrame() const {
+    return m_frame && m_pointerSurface && m_pointerSurface == m_frame->surface();
+}
+
+// A press on the title bar that moves becomes the compositor's move.
+void WaylandDisplay::onFramePointerMove(double x, double y) {
+    m_framePointerX = x;
+    m_framePointerY = y;
+    setCursor(m_pointerSerial, wayland::cursorName(wayland::hitTest(m_frame->look(), x, y)));
+    if (m_captionPress && (std::fabs(x - m_captionPress->x) > dragThreshold ||
+                           std::fabs(y - m_captionPress->y) > dragThreshold)) {
+        xdg_toplevel_move(m_toplevel, m_seat, m_captionPress->serial);
+        m_captionPress.reset();
+        m_lastCaptionPress.reset();
+    }
+}
+
+// The classic frame's answers: the close box closes on its release, as the
+// compositor's close does; the title bar moves, maximises on a double click
+// and shows the window menu on a right click; the borders resize.
+void WaylandDisplay::onFrameButton(uint32_t serial, uint32_t button, bool pressed) {
+    const WindowFrame& look = m_frame->look();
+    const FramePart part = wayland::hitTest(look, m_framePointerX, m_framePointerY);
+    if (button == BTN_RIGHT && pressed && (part == FramePart::Caption || part == FramePart::CloseBox)) {
+        xdg_toplevel_show_window_menu(m_toplevel, m_seat, serial,
+                                      static_cast<int32_t>(m_framePointerX) - look.client.left,
+                                      static_cast<int32_t>(m_framePointerY) - look.client.top);
+        return;
+    }
+    if (button != BTN_LEFT) return;
+    if (!pressed) {
+        m_captionPress.reset();
+        if (!m_closePressed) return;
+        m_closePressed = false;
+        refreshFrame();
+        if (part == FramePart::CloseBox) {
+            Event event;
+            event.type = Event::Type::Close;
+            push(std::move(event));
+        }
+        return;
+    }
+    if (part == FramePart::CloseBox) {
+        m_closePressed = true;
+        refreshFrame();
+    } else if (part == FramePart::Caption) {
+        const CaptionPress press{serial, m_framePointerX, m_framePointerY, now()};
+        const bool second = m_lastCaptionPress &&
+                            press.timeMs - m_lastCaptionPress->timeMs <= doubleClickMs &&
+                            std::fabs(press.x - m_lastCaptionPress->x) <= doubleClickReach &&
+                            std::fabs(press.y - m_lastCaptionPress->y) <= doubleClickReach;
+        if (second) {
+            if (m_maximized)
+                xdg_toplevel_unset_maximized(m_toplevel);
+            else
+                xdg_toplevel_set_maximized(m_toplevel);
+            m_lastCaptionPress.reset();
+        } else {
+            m_captionPress = m_lastCaptionPress = press;
+        }
+    } else if (part != FramePart::None && !m_maximized) {
+        xdg_toplevel_resize(m_toplevel, m_seat, serial, wayland::resizeEdge(part));
     }
     wl_display_flush(m_display);
 }
@@ -699,16 +892,25 @@ const wl_pointer_listener WaylandDisplay::pointerListener{
         auto* self = static_cast<WaylandDisplay*>(data);
         self->m_pointerSurface = surface;
         self->m_pointerSerial = serial;
+        self->m_cursorName = nullptr;
+        if (self->pointerOnFrame()) {
+            self->onFramePointerMove(wl_fixed_to_double(x), wl_fixed_to_double(y));
+            return;
+        }
         if (surface != self->m_surface || !surface) return;
-        self->setCursor(serial);
+        self->setCursor(serial, "left_ptr");
         self->pushPointerMove(wl_fixed_to_double(x), wl_fixed_to_double(y));
     },
     [](void* data, wl_pointer*, uint32_t, wl_surface*) {
-        static_cast<WaylandDisplay*>(data)->m_pointerSurface = nullptr;
+        auto* self = static_cast<WaylandDisplay*>(data);
+        self->m_pointerSurface = nullptr;
+        self->m_captionPress.reset();
     },
     [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
         auto* self = static_cast<WaylandDisplay*>(data);
-        if (self->m_pointerSurface && self->m_pointerSurface == self->m_surface)
+        if (self->pointerOnFrame())
+            self->onFramePointerMove(wl_fixed_to_double(x), wl_fixed_to_double(y));
+        else if (self->m_pointerSurface && self->m_pointerSurface == self->m_surface)
             self->pushPointerMove(wl_fixed_to_double(x), wl_fixed_to_double(y));
     },
     [](void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
@@ -742,6 +944,10 @@ void WaylandDisplay::pushPointerMove(double x, double y) {
 }
 
 void WaylandDisplay::onPointerButton(uint32_t serial, uint32_t button, uint32_t state) {
+    if (pointerOnFrame()) {
+        onFrameButton(serial, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+        return;
+    }
     if (m_pointerSurface != m_surface || !m_surface) return;
     m_lastSerial = serial;
     Event event;
@@ -787,9 +993,12 @@ void WaylandDisplay::onPointerFrame() {
     push(std::move(wheel));
 }
 
-// The arrow of the user's cursor theme, at the window's scale; libwayland's
-// own arrow where there is no theme.
-void WaylandDisplay::setCursor(uint32_t serial) {
+// A cursor of the user's cursor theme (the arrow, or the frame's arrows to
+// resize by), at the window's scale; libwayland's own where there is no
+// theme.
+void WaylandDisplay::setCursor(uint32_t serial, const char* name) {
+    if (name == m_cursorName) return;
+    m_cursorName = name;
     const int whole = std::max(1, static_cast<int>(std::ceil(m_scale)));
     if (!m_cursorTheme || m_cursorThemeScale != whole) {
         if (m_cursorTheme) wl_cursor_theme_destroy(m_cursorTheme);
@@ -800,7 +1009,8 @@ void WaylandDisplay::setCursor(uint32_t serial) {
         m_cursorThemeScale = whole;
     }
     if (!m_cursorTheme) return;
-    wl_cursor* cursor = wl_cursor_theme_get_cursor(m_cursorTheme, "left_ptr");
+    wl_cursor* cursor = wl_cursor_theme_get_cursor(m_cursorTheme, name);
+    if (!cursor) cursor = wl_cursor_theme_get_cursor(m_cursorTheme, "left_ptr");
     if (!cursor) cursor = wl_cursor_theme_get_cursor(m_cursorTheme, "default");
     if (!cursor || cursor->image_count == 0) return;
     wl_cursor_image* image = cursor->images[0];
@@ -1031,7 +1241,7 @@ void WaylandDisplay::push(Event event) {
 
 }  // namespace
 
-std::unique_ptr<Display> openWaylandDisplay(std::string& error) {
+std::unique_ptr<Display> openWaylandDisplay(std::string& error, FramePainter painter) {
     wl_display* connection = wl_display_connect(nullptr);
     if (!connection) {
         const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -1039,7 +1249,7 @@ std::unique_ptr<Display> openWaylandDisplay(std::string& error) {
                 (name && *name ? name : "wayland-0") + "\"";
         return nullptr;
     }
-    auto display = std::make_unique<WaylandDisplay>(connection);
+    auto display = std::make_unique<WaylandDisplay>(connection, std::move(painter));
     if (!display->connect(error)) return nullptr;
     return display;
 }

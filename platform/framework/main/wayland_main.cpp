@@ -5,10 +5,11 @@
 
 #include "platform/display/wayland/wayland_display.h"
 #include "platform/framework/main/program.h"
+#include "platform/framework/main/window_frame.h"
 
 int main(int, char** argv) {
     std::string error;
-    auto display = display::openWaylandDisplay(error);
+    auto display = display::openWaylandDisplay(error, paintClassicFrame);
     if (!display) {
         std::fprintf(stderr, "gallery: %s\n", error.c_str());
         return 1;
