@@ -232,7 +232,11 @@ TEST_F(AccessibleDescriptionTest, TheCalendarsDaysAreCells) {
     EXPECT_EQ(description.role, AccessibleRole::Calendar);
     EXPECT_EQ(description.itemRole, AccessibleRole::TableCell);
     ASSERT_EQ(description.items.size(), 31u);
-    EXPECT_EQ(description.items[14].name, "15");
+    // The calendar is named by the month on show, and each day says its
+    // whole date.
+    ASSERT_TRUE(description.name);
+    EXPECT_NE(description.name->find("2026"), std::string::npos) << *description.name;
+    EXPECT_EQ(description.items[14].name, "15. " + *description.name);
     EXPECT_EQ(description.items[14].states, is::Selectable | is::Selected);
     ASSERT_TRUE(description.selectItem);
     EXPECT_TRUE(description.selectItem(19, true));

@@ -24,22 +24,10 @@ namespace {
 
 using testing_support::nowMs;
 using testing_support::programExists;
+using testing_support::statusKilobytes;
 
 // What the edit fields hold at most unless told otherwise.
 constexpr size_t kFieldLimit = 32767;
-
-// The kernel's figures of a process, in kilobytes.
-long statusKilobytes(pid_t pid, const std::string& field) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field + ":", 0) != 0) continue;
-        std::istringstream value(line.substr(field.size() + 1));
-        long kilobytes = -1;
-        value >> kilobytes;
-        return kilobytes;
-    }
-    return -1;
-}
 
 // Another program owning the clipboard, run on a thread with a connection
 // of its own so that it keeps going while the test waits for the program.

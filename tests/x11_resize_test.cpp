@@ -1,9 +1,12 @@
 // The real program resized by others in quick succession, as a tiling window
 // manager, a script or a resize animation does: afterwards its window must
 // have the last size asked for, and the program must be idle, asking for no
-// size of its own.
+// size of its own. And under a tiling window manager that refuses every size
+// the program asks for, also when the desktop's scale changes.
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "platform/display/x11_xlib.h"
+#include "tests/support/settings_manager.h"
+#include "tests/support/xsettings.h"
 #include "tests/support/xvfb.h"
 
 namespace {
@@ -20,8 +25,10 @@ using testing_support::ChildOptions;
 using testing_support::cpuTicksOf;
 using testing_support::nowMs;
 using testing_support::Observer;
+using testing_support::SettingsManager;
 using testing_support::VirtualServer;
 using testing_support::WindowManager;
+using testing_support::XSettingsWriter;
 
 constexpr int64_t kTimeoutMs = 10000;
 // A window that has heard nothing for this long has come to rest.
@@ -149,5 +156,103 @@ TEST_P(GalleryResized, EndsEveryStormAtTheLastSizeAskedForAndRests) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagerOrNone, GalleryResized, ::testing::Values("", "openbox"),
                          [](const auto& info) { return std::string(*info.param ? info.param : "none"); });
+
+// A tiling window manager as far as sizes go, on a thread and a connection
+// of its own: it gives every window the tile it chooses and refuses every
+// size a program asks for, answering with a configure event of its own that
+// tells the tile, as the conventions ask of a window manager that refuses.
+class TilingWindowManager {
+public:
+    TilingWindowManager(const std::string& server, Size tile) : m_tile(tile) {
+        m_display = XOpenDisplay(server.c_str());
+        if (m_display == nullptr) return;
+        XSelectInput(m_display, DefaultRootWindow(m_display),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { serve(); });
+    }
+    TilingWindowManager(const TilingWindowManager&) = delete;
+    TilingWindowManager& operator=(const TilingWindowManager&) = delete;
+    ~TilingWindowManager() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_display != nullptr) XCloseDisplay(m_display);
+    }
+    bool running() const { return m_display != nullptr; }
+
+private:
+    void serve() {
+        while (!m_stop) {
+            if (XPending(m_display) == 0) {
+                pollfd readable{ConnectionNumber(m_display), POLLIN, 0};
+                poll(&readable, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MapRequest) {
+                const Window window = event.xmaprequest.window;
+                XMoveResizeWindow(m_display, window, 0, 0, static_cast<unsigned>(m_tile.width),
+                                  static_cast<unsigned>(m_tile.height));
+                XMapWindow(m_display, window);
+            } else if (event.type == ConfigureRequest) {
+                refuse(event.xconfigurerequest.window);
+            }
+            XFlush(m_display);
+        }
+    }
+
+    void refuse(Window window) {
+        XEvent answer{};
+        answer.xconfigure.type = ConfigureNotify;
+        answer.xconfigure.event = window;
+        answer.xconfigure.window = window;
+        answer.xconfigure.width = m_tile.width;
+        answer.xconfigure.height = m_tile.height;
+        XSendEvent(m_display, window, False, StructureNotifyMask, &answer);
+    }
+
+    Size m_tile;
+    ::Display* m_display = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST(GalleryTiled, TakesTheTileItIsGivenAtEveryScaleAndRests) {
+    std::string why;
+    auto server = VirtualServer::start({}, why);
+    if (!server) GTEST_SKIP() << "no virtual X server: " << why;
+    const Size tile{500, 700};
+    TilingWindowManager tiling(server->name(), tile);
+    ASSERT_TRUE(tiling.running());
+    SettingsManager settings(server->name());
+    settings.publish(XSettingsWriter().integer("Xft/DPI", 96 * 1024).bytes());
+    Observer observer(server->name());
+    Child gallery({GALLERY_BINARY}, ChildOptions{.environment = {{"DISPLAY", server->name()}}});
+    const Window window = observer.waitUntilShown("Test", kTimeoutMs);
+    ASSERT_NE(window, None) << gallery.errors();
+    XSelectInput(observer.get(), window, StructureNotifyMask);
+    for (const int dpi : {96, 192, 144, 96}) {
+        SCOPED_TRACE(::testing::Message() << dpi << " dpi");
+        settings.publish(XSettingsWriter().integer("Xft/DPI", dpi * 1024).bytes());
+        // Every size it asks for is refused; it must not keep asking.
+        int64_t quietSince = nowMs();
+        long ticks = cpuTicksOf(gallery.pid());
+        const int64_t deadline = nowMs() + kTimeoutMs;
+        while (nowMs() - quietSince < kQuietMs && nowMs() < deadline) {
+            const long now = cpuTicksOf(gallery.pid());
+            if (observer.waitFor([&](const XEvent& e) { return e.xany.window == window; }, 50) ||
+                now != ticks)
+                quietSince = nowMs();
+            ticks = now;
+        }
+        ASSERT_LT(nowMs(), deadline) << "the program never came to rest";
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(observer.get(), window, &attributes);
+        EXPECT_EQ(attributes.width, tile.width);
+        EXPECT_EQ(attributes.height, tile.height);
+        ASSERT_TRUE(gallery.running()) << gallery.errors();
+    }
+}
 
 }  // namespace

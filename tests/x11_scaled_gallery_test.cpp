@@ -13,6 +13,7 @@
 
 #include "platform/display/x11_xlib.h"
 #include "platform/gdi/png.h"
+#include "tests/support/combo_geometry.h"
 #include "tests/support/gallery_on_server.h"
 #include "tests/support/xvfb.h"
 
@@ -113,6 +114,32 @@ TEST_F(ScaledGallery, ShowsWhatGalleryScriptDrawsAtTheSameScale) {
         EXPECT_TRUE(shown.pixels == drawn.pixels) << "the window differs from gallery-script's picture";
         closeAndExpectExit();
     }
+}
+
+TEST_F(ScaledGallery, APopUpOpenWhileTheScaleChangesCarriesOnAtTheNewScale) {
+    const testing_support::ComboGeometry combo = testing_support::galleryCombo();
+    const int fieldX = (combo.field.left + combo.field.right) / 2,
+              fieldY = (combo.field.top + combo.field.bottom) / 2;
+    const int rowX = combo.field.left + 20, rowY = combo.field.bottom + 1 + 2 * combo.row + combo.row / 2;
+    const std::string open = "click " + std::to_string(fieldX) + " " + std::to_string(fieldY) + "\nscale 2\n";
+    ASSERT_NO_FATAL_FAILURE(startServer({"-screen", "0", "1600x1200x24"}));
+    mergeResources("Xft.dpi: 96\n");
+    ASSERT_NO_FATAL_FAILURE(startGallery());
+    clickAt(fieldX, fieldY);
+    waitUntilIdle();
+    mergeResources("Xft.dpi: 192\n");
+    ASSERT_EQ(waitForSize({1076, 858}), (Size{1076, 858}));
+    waitUntilIdle();
+    // The dropped list is still open, drawn at the new scale where it was.
+    EXPECT_TRUE(windowPicture().pixels == scriptedPicture(open).pixels) << "the open list differs";
+    // A row chosen at the new scale is taken.
+    clickAt(2 * rowX, 2 * rowY);
+    waitUntilIdle();
+    EXPECT_TRUE(
+        windowPicture().pixels ==
+        scriptedPicture(open + "click " + std::to_string(rowX) + " " + std::to_string(rowY) + "\n").pixels)
+        << "the chosen row differs";
+    closeAndExpectExit();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/accessibility/bridge_state.h"
+#include "platform/accessibility/keys.h"
 #include "platform/display/display.h"
 
 namespace accessibility {
@@ -17,11 +18,13 @@ constexpr int kMessagesAtOnce = 64;
 // Events kept while the bridge is busy; older ones give way.
 constexpr size_t kEventsKept = 4096;
 
-std::unique_ptr<Bridge> g_bridge;
-HWINEVENTHOOK g_hook = nullptr;
+// The bridge that the current window manager holds, if any.
+Bridge* currentBridge() {
+    return dynamic_cast<Bridge*>(user::assistiveAgent());
+}
 
 void onWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG, LONG, DWORD, DWORD) {
-    if (g_bridge) g_bridge->queueEvent(event, hwnd);
+    if (Bridge* bridge = currentBridge()) bridge->queueEvent(event, hwnd);
 }
 
 const char* environment(const char* name) {
@@ -207,16 +210,16 @@ void Bridge::embed() {
         m_registryName = name ? name : "";
         m_registryPath = path ? path : "";
         m_embedded = true;
-        if (!g_hook)
-            g_hook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, onWinEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+        if (!m_hook)
+            m_hook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, onWinEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
         snapshotAll();
     });
 }
 
 void Bridge::leave() {
-    if (g_hook) {
-        UnhookWinEvent(g_hook);
-        g_hook = nullptr;
+    if (m_hook) {
+        UnhookWinEvent(m_hook);
+        m_hook = nullptr;
     }
     m_accessibilityBus.reset();
     m_embedded = false;
@@ -240,18 +243,33 @@ std::string Bridge::busName() const {
     return m_accessibilityBus ? m_accessibilityBus->uniqueName() : std::string();
 }
 
+// Every key goes to the registry's device-event controller first, as a
+// toolkit's bridge sends it; the screen reader says whether it takes it.
+bool Bridge::offerKey(const display::Event& key, uint64_t ticket) {
+    if (!m_accessibilityBus || !m_embedded) return false;
+    Message call = methodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry/deviceeventcontroller",
+                              "org.a11y.atspi.DeviceEventController", "NotifyListenersSync");
+    DBusMessageIter iter;
+    dbus_message_iter_init_append(call.get(), &iter);
+    appendDeviceEvent(iter, key);
+    m_accessibilityBus->call(std::move(call), [ticket](DBusMessage* reply) {
+        dbus_bool_t consumed = FALSE;
+        if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN &&
+            !dbus_message_get_args(reply, nullptr, DBUS_TYPE_BOOLEAN, &consumed, DBUS_TYPE_INVALID))
+            consumed = FALSE;
+        user::answerKey(ticket, consumed != FALSE);
+    });
+    m_accessibilityBus->flush();
+    return true;
+}
+
 void follow(display::Display& display) {
-    g_bridge = std::make_unique<Bridge>(display);
-    user::setBetweenMessages([] { g_bridge->betweenMessages(); });
+    user::setAssistiveAgent(std::make_unique<Bridge>(display));
 }
 
 void stop() {
-    user::setBetweenMessages(nullptr);
-    g_bridge.reset();
-    if (g_hook) {
-        UnhookWinEvent(g_hook);
-        g_hook = nullptr;
-    }
+    if (Bridge* bridge = currentBridge()) bridge->leave();
+    user::setAssistiveAgent(nullptr);
 }
 
 }  // namespace accessibility

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/accessibility/bus.h"
+#include "platform/accessibility/interfaces.h"
 #include "platform/accessibility/tree.h"
 
 namespace accessibility {
@@ -27,13 +28,15 @@ struct WinEvent {
     HWND hwnd;
 };
 
-class Bridge {
+class Bridge : public user::AssistiveAgent {
 public:
     explicit Bridge(display::Display& display);
-    ~Bridge();
+    ~Bridge() override;
 
-    void betweenMessages();
+    void betweenMessages() override;
+    bool offerKey(const display::Event& key, uint64_t ticket) override;
     void queueEvent(DWORD event, HWND hwnd);
+    void leave();
 
     // Requests (requests.cpp).
     void answer(DBusMessage* message);
@@ -46,7 +49,6 @@ private:
     void askAddress();
     void join(const std::string& address);
     void embed();
-    void leave();
     void updateWatches();
 
     // Events (events.cpp).
@@ -66,17 +68,9 @@ private:
     void emitText(ObjectRef object, std::string_view detail, int start, int length, std::string_view text);
 
     // Requests (requests.cpp).
-    bool answerAccessible(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerProperty(ObjectRef object, std::string_view interface, std::string_view property,
-                        DBusMessageIter& out);
-    bool answerComponent(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerAction(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerText(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerEditableText(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    bool answerSelection(DBusMessage* call, ObjectRef object, std::string_view method, DBusMessage* reply);
-    std::vector<std::string> interfacesOf(ObjectRef object);
+    Outcome answerProperties(Request& request, std::string_view method,
+                             const std::vector<std::string_view>& interfaces);
     std::string busName() const;
-    void appendObject(DBusMessageIter& iter, ObjectRef object);
 
     display::Display& m_display;
     Tree m_tree;
@@ -93,6 +87,7 @@ private:
     std::deque<WinEvent> m_events;
     std::map<std::pair<HWND, int>, Snapshot> m_snapshots;
     std::vector<ObjectRef> m_applicationChildren;  // as last told
+    HWINEVENTHOOK m_hook = nullptr;
 };
 
 }  // namespace accessibility

@@ -48,7 +48,8 @@ bool Bus::connected() const {
 void Bus::call(Message message, Reply reply) {
     if (!message) return;
     dbus_uint32_t serial = 0;
-    if (dbus_connection_send(m_connection, message.get(), &serial)) m_waiting[serial] = std::move(reply);
+    if (dbus_connection_send(m_connection, message.get(), &serial))
+        m_waiting[serial] = {std::move(reply), std::chrono::steady_clock::now()};
 }
 
 void Bus::send(Message message) {
@@ -63,7 +64,7 @@ DBusHandlerResult Bus::filter(DBusConnection*, DBusMessage* message, void* data)
     if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) {
         auto found = self->m_waiting.find(dbus_message_get_reply_serial(message));
         if (found != self->m_waiting.end()) {
-            Reply reply = std::move(found->second);
+            Reply reply = std::move(found->second.reply);
             self->m_waiting.erase(found);
             reply(message);
         }
@@ -73,7 +74,13 @@ DBusHandlerResult Bus::filter(DBusConnection*, DBusMessage* message, void* data)
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
+void Bus::forgetUnanswered() {
+    const auto limit = std::chrono::steady_clock::now() - std::chrono::minutes(1);
+    std::erase_if(m_waiting, [&](const auto& entry) { return entry.second.since < limit; });
+}
+
 bool Bus::serve(int limit) {
+    forgetUnanswered();
     dbus_connection_read_write(m_connection, 0);
     for (int i = 0; i < limit && dbus_connection_dispatch(m_connection) == DBUS_DISPATCH_DATA_REMAINS; ++i) {
     }
@@ -81,6 +88,10 @@ bool Bus::serve(int limit) {
     // once it is in libdbus's hands.
     dbus_connection_read_write(m_connection, 0);
     return dbus_connection_get_dispatch_status(m_connection) == DBUS_DISPATCH_DATA_REMAINS;
+}
+
+void Bus::flush() {
+    dbus_connection_read_write(m_connection, 0);
 }
 
 display::Display::Watch Bus::watch() const {

@@ -9,6 +9,7 @@
 #include <dbus/dbus.h>
 // clang-format on
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +48,8 @@ public:
     // Reads and writes what the socket allows at once and hands at most
     // limit messages on; says whether more are waiting.
     bool serve(int limit);
+    // Writes what is queued, as far as the socket takes it now.
+    void flush();
     display::Display::Watch watch() const;
 
 private:
@@ -55,7 +58,14 @@ private:
 
     DBusConnection* m_connection;
     Handler m_handler;
-    std::map<uint32_t, Reply> m_waiting;
+    struct Waiting {
+        Reply reply;
+        std::chrono::steady_clock::time_point since;
+    };
+    // A peer that never answers (a screen reader that hangs on every key)
+    // must not make this grow: calls unanswered for a minute are given up.
+    void forgetUnanswered();
+    std::map<uint32_t, Waiting> m_waiting;
     std::string m_uniqueName;
 };
 

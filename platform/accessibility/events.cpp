@@ -92,6 +92,14 @@ void Bridge::announce(ObjectRef object, const Snapshot& before, const Snapshot& 
     }
     if (!hasState(before.states, atspi_state::Focused) && hasState(after.states, atspi_state::Focused))
         emit(object, kFocusEvents, "Focus", "", 0, 0);
+    // The focus comes back from a list or calendar that closes, as it does
+    // from a toolkit's pop-up, and the object is heard again with its
+    // choice.
+    if (hasState(after.states, atspi_state::Focused) && hasState(before.states, atspi_state::Expanded) &&
+        !hasState(after.states, atspi_state::Expanded)) {
+        emit(object, kObjectEvents, "StateChanged", "focused", 1, 0);
+        emit(object, kFocusEvents, "Focus", "", 0, 0);
+    }
     if (before.name != after.name)
         emitEvent(object, kObjectEvents, "PropertyChange", "accessible-name", 0, 0,
                   [&](DBusMessageIter& iter) { appendVariantString(iter, after.name); });

@@ -275,6 +275,37 @@ uint32_t Tree::role(ObjectRef object) {
     return atspiRole(object.item >= 0 ? description.itemRole : description.role);
 }
 
+namespace {
+
+// A label names the control after it only when it reads as a caption: a
+// classic dialog's captions end with a colon or mark a mnemonic. A label
+// that shows a result ("---", "Slider A auf 14.") names nothing, so that a
+// control's name stays the same when a result changes.
+bool isCaption(const std::string& label) {
+    const size_t end = label.find_last_not_of(" \t");
+    if (end != std::string::npos && label[end] == ':') return true;
+    for (size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != '&') continue;
+        if (label[i + 1] != '&') return true;
+        ++i;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> Tree::givenName(HWND hwnd) {
+    const auto& description = describe(hwnd);
+    if (description.name) return validUtf8(*description.name);
+    if (hasCaption(description.role)) return validUtf8(windowText(hwnd));
+    if (HWND previous = GetWindow(hwnd, GW_HWNDPREV);
+        previous && describe(previous).role == AccessibleRole::Label) {
+        const std::string label = windowText(previous);
+        if (isCaption(label)) return validUtf8(label);
+    }
+    return std::nullopt;
+}
+
 std::string Tree::name(ObjectRef object) {
     if (object.isApplication()) {
         HWND main = GetActiveWindow();
@@ -282,19 +313,23 @@ std::string Tree::name(ObjectRef object) {
     }
     const auto& description = describe(object.hwnd);
     if (object.item >= 0) return validUtf8(description.items[static_cast<size_t>(object.item)].name);
-    if (description.name) return validUtf8(*description.name);
-    if (hasCaption(description.role)) return validUtf8(windowText(object.hwnd));
-    // A control without a caption is named by the label just before it, as
-    // a label names the field it stands in front of; a label that only holds
-    // a placeholder ("---") names nothing.
-    if (HWND previous = GetWindow(object.hwnd, GW_HWNDPREV);
-        previous && describe(previous).role == AccessibleRole::Label) {
-        const std::string label = windowText(previous);
-        if (std::any_of(label.begin(), label.end(),
-                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); }))
-            return validUtf8(label);
+    if (auto given = givenName(object.hwnd)) return *given;
+    // A control without a caption or label is named after what it is; where
+    // the window has more than one of a kind, their order tells them apart.
+    std::string name = derivedName(description.role);
+    if (HWND parent = GetParent(object.hwnd)) {
+        int count = 0, position = 0;
+        for (HWND sibling : visibleChildWindows(parent)) {
+            if (describe(sibling).role != description.role || givenName(sibling)) continue;
+            ++count;
+            if (sibling == object.hwnd) position = count;
+        }
+        if (count > 1) name += " " + std::to_string(position);
     }
-    return derivedName(description.role);
+    // A date editor's name says its date, as a combo box's says its choice.
+    if (description.role == AccessibleRole::DateEditor && description.text && !description.text->utf8.empty())
+        name += " " + validUtf8(description.text->utf8);
+    return name;
 }
 
 std::string Tree::description(ObjectRef object) {
@@ -407,6 +442,40 @@ Extents Tree::extents(ObjectRef object, CoordinateType type) {
     inWindow.x += origin.x;
     inWindow.y += origin.y;
     return inWindow;
+}
+
+Extents Tree::clientBox(HWND hwnd, RECT client, CoordinateType type) {
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    Extents box = toDevice(client);
+    if (type == CoordinateType::Parent) {
+        const Extents outer = extents({hwnd, -1}, CoordinateType::Window);
+        box.x -= outer.x;
+        box.y -= outer.y;
+    } else if (type == CoordinateType::Screen) {
+        const display::Display::Point origin = m_display.originOnScreen();
+        box.x += origin.x;
+        box.y += origin.y;
+    }
+    return box;
+}
+
+POINT Tree::clientPoint(HWND hwnd, int x, int y, CoordinateType type) {
+    if (type == CoordinateType::Parent) {
+        const Extents outer = extents({hwnd, -1}, CoordinateType::Window);
+        x += outer.x;
+        y += outer.y;
+    } else if (type == CoordinateType::Screen) {
+        const display::Display::Point origin = m_display.originOnScreen();
+        x -= origin.x;
+        y -= origin.y;
+    }
+    POINT origin{0, 0};
+    if (HWND main = GetActiveWindow()) ClientToScreen(main, &origin);
+    const double scale = m_display.scale();
+    POINT point{static_cast<LONG>(std::floor(x / scale)) + origin.x,
+                static_cast<LONG>(std::floor(y / scale)) + origin.y};
+    ScreenToClient(hwnd, &point);
+    return point;
 }
 
 }  // namespace accessibility

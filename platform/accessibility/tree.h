@@ -62,10 +62,17 @@ public:
     std::string description(ObjectRef object);
     StateSet states(ObjectRef object);
     Extents extents(ObjectRef object, CoordinateType type);
+    // A box in a window's client coordinates, in the screen's pixels; and
+    // back from a point in those to the window's client coordinates.
+    Extents clientBox(HWND hwnd, RECT client, CoordinateType type);
+    POINT clientPoint(HWND hwnd, int x, int y, CoordinateType type);
 
 private:
     std::vector<HWND> visibleChildWindows(HWND parent);
     std::optional<HWND> groupOf(HWND hwnd);
+    // The name a window's caption, description or label gives it; nothing
+    // when it must be named after its role.
+    std::optional<std::string> givenName(HWND hwnd);
     std::vector<HWND> windowChildren(HWND hwnd);
     RECT screenRect(ObjectRef object);  // logical screen coordinates
     Extents toDevice(const RECT& logical);

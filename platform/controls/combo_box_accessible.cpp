@@ -1,6 +1,6 @@
 // A drop-down list to assistive technology: a combo box whose entries are
-// list items, the chosen one selected, the one highlighted in the open list
-// focused, and a press that opens or closes the list as its button does.
+// list items, the chosen one selected (in the open list the highlighted
+// one, selected and focused), and a press that opens or closes the list as its button does.
 #include "platform/controls/combo_box.h"
 #include "platform/gdi/codepage.h"
 #include "platform/user/accessible.h"
@@ -26,7 +26,8 @@ LRESULT describeComboBox(HWND hwnd, const ComboBoxState& state, WPARAM wParam, L
         user::AccessibleItem item;
         item.name = codepage::unicodeToUtf8(state.entries[i].text);
         item.states = is::Selectable;
-        if (i == state.selection) item.states |= is::Selected;
+        // In the open list the highlighted entry is the one Enter takes.
+        if (i == (highlighted >= 0 ? highlighted : state.selection)) item.states |= is::Selected;
         if (i == highlighted) item.states |= is::Focused;
         if (state.dropped) {
             const int top = listRect.top + 1 + i * state.rowHeight;

@@ -20,9 +20,28 @@ LRESULT describeEdit(HWND hwnd, const EditState& state, WPARAM wParam, LPARAM lP
     text.caret = static_cast<int>(state.caret);
     text.selectionStart = static_cast<int>(selectionStart(state));
     text.selectionEnd = static_cast<int>(selectionEnd(state));
+    text.characterBox = [hwnd](int offset) {
+        RECT box{};
+        const auto* s = user::controlData<EditState>(hwnd);
+        if (!s) return box;
+        const POINT at = pointOfPosition(hwnd, *s, static_cast<size_t>(offset));
+        const POINT next = pointOfPosition(hwnd, *s, static_cast<size_t>(offset) + 1);
+        // A line break, or the last character of a line, is as wide as the
+        // caret.
+        const int width = next.y == at.y && next.x > at.x ? next.x - at.x : 1;
+        return RECT{at.x, at.y, at.x + width, at.y + lineHeight(*s)};
+    };
+    text.offsetAt = [hwnd](POINT client) {
+        const auto* s = user::controlData<EditState>(hwnd);
+        return s ? static_cast<int>(positionAt(hwnd, *s, client)) : -1;
+    };
     description->text = std::move(text);
     description->setCaret = [hwnd](int caret) {
         SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+        return true;
+    };
+    description->setSelection = [hwnd](int start, int end) {
+        SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(start), end);
         return true;
     };
     if (!(style & ES_READONLY)) {

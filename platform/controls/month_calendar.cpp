@@ -5,6 +5,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/date_locale.h"
+#include "platform/gdi/codepage.h"
 #include "platform/user/accessible.h"
 
 namespace controls {
@@ -241,12 +242,17 @@ LRESULT describe(HWND hwnd, const CalendarState& s, WPARAM wParam, LPARAM lParam
     description->itemRole = user::AccessibleRole::TableCell;
     description->states = s.dropDown ? 0 : is::Focusable;
     const CalendarLayout layout = layoutOf(hwnd, s);
+    // The month on show is the calendar's name, and each day says its
+    // whole date, so that a move into another month is heard as such.
+    const std::string month = codepage::unicodeToUtf8(
+        dates::monthTitle(s.selected.year, s.selected.month, dates::userDateLocale()));
+    description->name = month;
     std::vector<Date> days;
     for (int cell = 0; cell < 42; ++cell) {
         Date date;
         if (!calendarCellDate(s.selected, cell, date) || !sameMonth(date, s.selected)) continue;
         user::AccessibleItem item;
-        item.name = std::to_string(date.day);
+        item.name = std::to_string(date.day) + ". " + month;
         item.states = is::Selectable;
         if (date == s.selected) item.states |= is::Selected | ((s.focused || s.dropDown) ? is::Focused : 0);
         item.rect = layout.cell(cell);

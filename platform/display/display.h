@@ -131,7 +131,7 @@ struct Event {
         ButtonDown,
         ButtonUp,
         Wheel,    // delta: +1 per notch away from the user, -1 toward
-        KeyDown,  // vk, repeat set for auto-repeat
+        KeyDown,  // vk (0: a key without one), repeat set for auto-repeat
         KeyUp,    // vk
         Text,     // text: UTF-8 typed through the input method
         FocusIn,
@@ -151,6 +151,14 @@ struct Event {
     std::string text;
     int width = 0, height = 0;
     int64_t timeMs = 0;
+    // The key as the desktop names it, for assistive technology, which
+    // wants every key before the window does: its keysym, its hardware
+    // code and the desktop's own modifier bits (X's state mask). On KeyDown
+    // and KeyUp, and on Text for the key that typed it (code 0: composed by
+    // the input method); 0 where the back end does not know them.
+    unsigned keysym = 0;
+    unsigned keycode = 0;
+    unsigned keyState = 0;
 };
 
 // Sizes and place in screen pixels: the window manager asks scale() first.
@@ -182,9 +190,12 @@ public:
     // The framebuffer covers the client area in screen pixels (the logical
     // size times scale(), rounded by the rule of gdi/scale.h); the window
     // manager draws into it and then presents the changed rectangles, also in
-    // screen pixels. Asking for it may wait until the server has read what
-    // was last presented, so that drawing never changes pixels while they are
-    // being shown.
+    // screen pixels. A client area larger than the screens can show is
+    // covered from its top-left corner only as far as they reach; drawing and
+    // presenting stop at the framebuffer's edge, while sizes and input keep
+    // the whole client area. Asking for it may wait until the server has read
+    // what was last presented, so that drawing never changes pixels while
+    // they are being shown.
     virtual Bitmap& framebuffer() = 0;
     virtual void present(const std::vector<Rect>& changed) = 0;
 

@@ -15,7 +15,11 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <span>
+#include <utility>
 
+#include "platform/display/shortcut_keys.h"
 #include "platform/display/x11_connection.h"
 #include "platform/display/x11_desktop_scale.h"
 #include "platform/display/x11_input_method.h"
@@ -33,7 +37,8 @@ namespace {
 using x11::Connection;
 
 constexpr long windowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                              PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
+                              PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask |
+                              PropertyChangeMask;
 
 // Xlib picks the input method and its text encoding by the C library's
 // locale. A program still in the "C" locale takes the user's, so that dead
@@ -46,7 +51,7 @@ void adoptUserCharacterLocale() {
 
 struct WindowAtoms {
     Atom protocols, deleteWindow, netWmName, netWmIconName, utf8String, netWmState, maximizedVert,
-        maximizedHorz, clipboard;
+        maximizedHorz, fullscreen, clipboard;
     x11::DesktopAtoms desktop;
     x11::ScaleAtoms scale;
 };
@@ -54,7 +59,7 @@ struct WindowAtoms {
 // One round trip for all of them.
 WindowAtoms internWindowAtoms(::Display* display) {
     const std::string settingsSelection = x11::settingsSelectionName(DefaultScreen(display));
-    std::array<const char*, 15> names{"WM_PROTOCOLS",
+    std::array<const char*, 16> names{"WM_PROTOCOLS",
                                       "WM_DELETE_WINDOW",
                                       "_NET_WM_NAME",
                                       "_NET_WM_ICON_NAME",
@@ -62,6 +67,7 @@ WindowAtoms internWindowAtoms(::Display* display) {
                                       "_NET_WM_STATE",
                                       "_NET_WM_STATE_MAXIMIZED_VERT",
                                       "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                      "_NET_WM_STATE_FULLSCREEN",
                                       "CLIPBOARD",
                                       "_NET_WM_PING",
                                       "_NET_WM_PID",
@@ -69,7 +75,7 @@ WindowAtoms internWindowAtoms(::Display* display) {
                                       settingsSelection.c_str(),
                                       x11::kSettingsPropertyName,
                                       x11::kManagerName};
-    std::array<Atom, 15> atoms{};
+    std::array<Atom, 16> atoms{};
     XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False,
                  atoms.data());
     return WindowAtoms{atoms[0],
@@ -81,8 +87,24 @@ WindowAtoms internWindowAtoms(::Display* display) {
                        atoms[6],
                        atoms[7],
                        atoms[8],
-                       {atoms[0], atoms[9], atoms[10], atoms[11]},
-                       {atoms[12], atoms[13], atoms[14]}};
+                       atoms[9],
+                       {atoms[0], atoms[10], atoms[11], atoms[12]},
+                       {atoms[13], atoms[14], atoms[15]}};
+}
+
+// Sizes between logical and screen pixels by the rule the window manager
+// draws by (gdi/scale.h, in the layer above): the scale is a whole number of
+// quarters, a logical edge x lies at screen floor(x * scale + 0.5), and a
+// screen edge belongs to the last logical edge at or before it. Sizes are
+// never negative.
+int quartersOf(double scale) {
+    return static_cast<int>(std::lround(scale * 4));
+}
+int toScreenPixels(int logical, double scale) {
+    return (logical * quartersOf(scale) + 2) / 4;
+}
+int toLogicalPixels(int screen, double scale) {
+    return (4 * screen + 1) / quartersOf(scale);
 }
 
 // The size a screen-pixel size has at another scale, by the rounding the
@@ -140,15 +162,26 @@ private:
     void onKey(const x11::TypedKey& typed);
     void onKeyPress(const XKeyEvent& key, std::string text);
     void onKeyRelease(const XKeyEvent& key);
+    void describeKey(const XKeyEvent& key, Event& event) const;
     bool isAutoRepeatRelease(const XKeyEvent& key);
     void onButtonPress(const XButtonEvent& button);
     void onButtonRelease(const XButtonEvent& button);
     void onFocusChange(const XFocusChangeEvent& focus);
     void onConfigure(const XConfigureEvent& configure);
+    bool askServerForSize(XConfigureEvent& configure);
     void onExpose(const XExposeEvent& expose);
     void onClientMessage(const XClientMessageEvent& message);
     void followScale(double from);
+    void onScreensResized(const XConfigureEvent& root);
+    void followState();
+    bool windowManagerHoldsSize();
+    void restoreOwnSize();
+    bool takeRestoredSize(Size size, bool windowManagersOwn);
+    void keepOwnSize(Size screenPixels);
+    void fitFramebuffer();
+    bool isAnswerToLastResize(Size size) const;
     unsigned virtualKeyFor(const XKeyEvent& key) const;
+    Keysym shortcutLetter(KeyCode keycode, int group, unsigned state) const;
     void push(Event event);
 
     // Declared in the order they are built; they go away in reverse.
@@ -175,6 +208,22 @@ private:
     Size m_programSize;
     // The size the server last gave the window, or was last asked for.
     Size m_serverSize;
+    // The client area in screen pixels as the program has it; the
+    // framebuffer covers only as much of it as the screens can show.
+    Size m_clientSize;
+    Size m_screens;
+    // While the window manager holds the window maximised or fullscreen, the
+    // size is its own, and the program asks for none. What it restores
+    // afterwards is in the pixels of the scale it took the window at, or of
+    // one that changed while it was taking it; so the window asks for its
+    // own size from before, kept in logical pixels, and the sizes the window
+    // manager gives while it restores are stale. It may configure before or
+    // after it changes the state, so its state is read whenever the size or
+    // the scale changes.
+    bool m_sizeHeld = false;
+    Size m_ownLogicalSize;
+    std::optional<Size> m_restoring;
+    bool m_restoreRetried = false;
     bool m_mapped = false;
     bool m_focused = false;
     std::bitset<256> m_keysDown;
@@ -187,7 +236,9 @@ X11Display::X11Display(std::unique_ptr<Connection> connection, std::unique_ptr<x
       m_desktopScale(*m_connection, m_atoms.scale),
       m_visual(std::move(visual)),
       m_inputMethod(m_connection->get()),
-      m_icons(std::move(icons)) {}
+      m_icons(std::move(icons)),
+      m_screens{DisplayWidth(m_connection->get(), m_connection->screen()),
+                DisplayHeight(m_connection->get(), m_connection->screen())} {}
 
 // The selections take a window and a round trip of their own, which the
 // first frame can do without. While a paste waits for another program, the
@@ -253,7 +304,11 @@ void X11Display::createWindow(const WindowSetup& setup) {
     m_mapped = false;
     m_presenter =
         std::make_unique<x11::Presenter>(*m_connection, window, m_visual->visual(), m_visual->depth());
-    m_presenter->resize(m_framebuffer, setup.clientWidth, setup.clientHeight);
+    m_clientSize = m_programSize;
+    keepOwnSize(m_programSize);
+    m_sizeHeld = false;
+    m_restoring.reset();
+    fitFramebuffer();
     XFlush(display);
 }
 
@@ -371,25 +426,52 @@ void X11Display::setMaximized(bool maximized) {
 void X11Display::resizeClient(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (width != m_framebuffer.width || height != m_framebuffer.height) {
-        if (m_presenter) {
-            m_presenter->resize(m_framebuffer, width, height);
-        } else {
-            Bitmap resized;
-            resized.resize(width, height);
-            x11::copyPixelsThatFit(m_framebuffer, resized);
-            m_framebuffer = std::move(resized);
-        }
-    }
+    m_clientSize = {width, height};
+    fitFramebuffer();
     // Only a size the program has not been told is its own wish; the size
-    // of the last Resize event coming back is its answer to the server.
-    if (m_window && Size{width, height} != m_programSize) {
+    // of the last Resize event coming back, rounded through logical pixels,
+    // is its answer to the server.
+    if (m_window && !isAnswerToLastResize({width, height})) {
         m_programSize = {width, height};
+        if (m_sizeHeld) {
+            if (m_serverSize == m_programSize) return;
+            Event event;
+            event.type = Event::Type::Resize;
+            event.width = m_serverSize.width;
+            event.height = m_serverSize.height;
+            push(std::move(event));
+            return;
+        }
         m_serverSize = m_programSize;
+        keepOwnSize(m_programSize);
+        m_restoring.reset();
         XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(xDisplay());
     }
+}
+
+bool X11Display::isAnswerToLastResize(Size size) const {
+    const auto answer = [&](int told) { return toScreenPixels(toLogicalPixels(told, scale()), scale()); };
+    return size == m_programSize || size == Size{answer(m_programSize.width), answer(m_programSize.height)};
+}
+
+// A window larger than the screens is drawn and shown only as far as they
+// can show it, from its top-left corner: its pixels beyond would cost memory
+// and time, hundreds of megabytes for a window of 12000 pixels square, and
+// nobody could see them.
+void X11Display::fitFramebuffer() {
+    const int width = std::min(m_clientSize.width, m_screens.width);
+    const int height = std::min(m_clientSize.height, m_screens.height);
+    if (width == m_framebuffer.width && height == m_framebuffer.height) return;
+    if (m_presenter) {
+        m_presenter->resize(m_framebuffer, width, height);
+        return;
+    }
+    Bitmap resized;
+    resized.resize(width, height);
+    x11::copyPixelsThatFit(m_framebuffer, resized);
+    m_framebuffer = std::move(resized);
 }
 
 Bitmap& X11Display::framebuffer() {
@@ -476,6 +558,10 @@ void X11Display::translate(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
+    if (event.type == ConfigureNotify && event.xconfigure.window == m_connection->root()) {
+        onScreensResized(event.xconfigure);
+        return;
+    }
     if (event.xany.window != m_window.get()) return;
     switch (event.type) {
         case ButtonPress:
@@ -500,6 +586,7 @@ void X11Display::translate(XEvent& event) {
             break;
         case ConfigureNotify:
             takeLatestConfigure(event);
+            if (event.xconfigure.send_event && !askServerForSize(event.xconfigure)) break;
             onConfigure(event.xconfigure);
             break;
         case x11::XExpose:
@@ -507,6 +594,9 @@ void X11Display::translate(XEvent& event) {
             break;
         case ClientMessage:
             onClientMessage(event.xclient);
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom == m_atoms.netWmState) followState();
             break;
         default:
             break;
@@ -528,10 +618,12 @@ void X11Display::takeLatestOfRun(XEvent& event) {
 
 // Only the newest size matters, however many other events lie between the
 // size changes already waiting: every one answered in turn would be out of
-// date by the time the program got to it.
+// date by the time the program got to it. A real one wins over those that
+// other clients sent.
 void X11Display::takeLatestConfigure(XEvent& event) {
-    while (XCheckTypedWindowEvent(xDisplay(), event.xany.window, ConfigureNotify, &event)) {
-    }
+    XEvent next;
+    while (XCheckTypedWindowEvent(xDisplay(), event.xany.window, ConfigureNotify, &next))
+        if (!next.xconfigure.send_event || event.xconfigure.send_event) event = next;
 }
 
 void X11Display::onKey(const x11::TypedKey& typed) {
@@ -547,20 +639,21 @@ void X11Display::onKeyPress(const XKeyEvent& key, std::string text) {
     if (key.keycode != 0) {
         const bool repeat = m_keysDown.test(key.keycode);
         m_keysDown.set(key.keycode);
-        if (const unsigned vk = virtualKeyFor(key); vk != 0) {
-            Event down;
-            down.type = Event::Type::KeyDown;
-            down.vk = vk;
-            down.repeat = repeat;
-            down.modifiers = modifiers;
-            push(std::move(down));
-        }
+        Event down;
+        down.type = Event::Type::KeyDown;
+        down.vk = virtualKeyFor(key);
+        down.repeat = repeat;
+        down.modifiers = modifiers;
+        describeKey(key, down);
+        down.text = text;
+        push(std::move(down));
     }
     if (x11::isTypedText(text, modifiers)) {
         Event typed;
         typed.type = Event::Type::Text;
         typed.text = std::move(text);
         typed.modifiers = modifiers;
+        typed.keycode = key.keycode;
         push(std::move(typed));
     }
 }
@@ -568,13 +661,21 @@ void X11Display::onKeyPress(const XKeyEvent& key, std::string text) {
 void X11Display::onKeyRelease(const XKeyEvent& key) {
     if (!m_detectableAutoRepeat && isAutoRepeatRelease(key)) return;
     m_keysDown.reset(key.keycode);
-    if (const unsigned vk = virtualKeyFor(key); vk != 0) {
-        Event up;
-        up.type = Event::Type::KeyUp;
-        up.vk = vk;
-        up.modifiers = x11::modifiersFromState(key.state);
-        push(std::move(up));
-    }
+    Event up;
+    up.type = Event::Type::KeyUp;
+    up.vk = virtualKeyFor(key);
+    up.modifiers = x11::modifiersFromState(key.state);
+    describeKey(key, up);
+    push(std::move(up));
+}
+
+void X11Display::describeKey(const XKeyEvent& key, Event& event) const {
+    KeySym keysym = NoSymbol;
+    unsigned consumed = 0;
+    XkbLookupKeySym(xDisplay(), static_cast<KeyCode>(key.keycode), key.state, &consumed, &keysym);
+    event.keysym = static_cast<unsigned>(keysym);
+    event.keycode = key.keycode;
+    event.keyState = key.state;
 }
 
 // Servers without detectable auto-repeat send a release and a press with
@@ -594,15 +695,32 @@ unsigned X11Display::virtualKeyFor(const XKeyEvent& key) const {
     KeySym effective = NoSymbol;
     unsigned consumed = 0;
     XkbLookupKeySym(display, keycode, key.state, &consumed, &effective);
-    const auto classify = [&](int group) {
-        return x11::virtualKeyFromKeysyms(XkbKeycodeToKeysym(display, keycode, group, 0),
-                                          XkbKeycodeToKeysym(display, keycode, group, 1), effective);
-    };
-    // With a non-Latin layout active, letters are named after the first
-    // layout, as shortcuts expect.
     const int group = static_cast<int>(XkbGroupForCoreState(key.state));
+    if (const Keysym letter = shortcutLetter(keycode, group, key.state); letter != NoSymbol)
+        return x11::virtualKeyFromKeysyms(letter, NoSymbol, effective);
+    const auto classify = [&](int g) {
+        return x11::virtualKeyFromKeysyms(XkbKeycodeToKeysym(display, keycode, g, 0),
+                                          XkbKeycodeToKeysym(display, keycode, g, 1), effective);
+    };
+    // Keys that give nothing in a non-Latin layout (or have fewer groups)
+    // are named after the first layout.
     const unsigned vk = classify(group);
     return vk != 0 || group == 0 ? vk : classify(0);
+}
+
+// The Latin letter a key stands for in shortcuts (see shortcut_keys.h), or
+// NoSymbol when it stands for none.
+Keysym X11Display::shortcutLetter(KeyCode keycode, int group, unsigned state) const {
+    std::array<Keysym, XkbNumKbdGroups> unshifted{};
+    size_t groups = 0;
+    for (int g = 0; g < XkbNumKbdGroups; ++g) {
+        unshifted[static_cast<size_t>(g)] =
+            static_cast<Keysym>(XkbKeycodeToKeysym(xDisplay(), keycode, g, 0));
+        if (unshifted[static_cast<size_t>(g)] != NoSymbol) groups = static_cast<size_t>(g) + 1;
+    }
+    const Keysym keysym = shortcutKeysym(std::span(unshifted.data(), groups), static_cast<size_t>(group),
+                                         (state & (ControlMask | Mod1Mask)) != 0);
+    return isLatinLetter(keysym) ? keysym : NoSymbol;
 }
 
 // Buttons 1 to 3 are the pointer's; 4 and 5 are the wheel.
@@ -665,12 +783,36 @@ void X11Display::onFocusChange(const XFocusChangeEvent& focus) {
     push(std::move(event));
 }
 
+// Sizes come only from the server. A configure event that another client
+// sent (send_event) tells the position at most, as the conventions say:
+// window managers send one when they move a window or refuse a size, and
+// anybody can send one with any size in it. So the server is asked.
+bool X11Display::askServerForSize(XConfigureEvent& configure) {
+    ::Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(xDisplay(), m_window.get(), &root, &x, &y, &width, &height, &border, &depth))
+        return false;
+    configure.width = static_cast<int>(width);
+    configure.height = static_cast<int>(height);
+    return true;
+}
+
 // A Resize still waiting is out of date; the program hears only of the
 // newest size, and nothing when that is the size it already knows.
 void X11Display::onConfigure(const XConfigureEvent& configure) {
+    const Size size{configure.width, configure.height};
+    if (!configure.send_event) {
+        // A configure that shows the state left is the window manager's own
+        // restore.
+        const bool wasRestoring = m_restoring.has_value();
+        followState();
+        if (m_restoring && !takeRestoredSize(size, !wasRestoring)) return;
+        if (!m_sizeHeld) keepOwnSize(size);
+    }
     std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
-    m_serverSize = {configure.width, configure.height};
-    if (Size{configure.width, configure.height} == m_programSize) return;
+    m_serverSize = size;
+    if (size == m_programSize) return;
     Event event;
     event.type = Event::Type::Resize;
     event.width = configure.width;
@@ -701,7 +843,8 @@ void X11Display::onClientMessage(const XClientMessageEvent& message) {
 // answers by asking for the same size through resizeClient; a program that
 // does not still hears of the new size as a Resize once the server made it.
 void X11Display::followScale(double from) {
-    if (m_window && !m_connection->lost()) {
+    followState();
+    if (m_window && !m_connection->lost() && !m_sizeHeld) {
         const double to = m_desktopScale.scale();
         const Size wanted{rescaled(m_serverSize.width, from, to), rescaled(m_serverSize.height, from, to)};
         m_serverSize = wanted;
@@ -711,6 +854,88 @@ void X11Display::followScale(double from) {
     }
     Event event;
     event.type = Event::Type::ScaleChanged;
+    push(std::move(event));
+}
+
+// Whether the window manager holds the size, as it says now.
+void X11Display::followState() {
+    if (!m_window || m_connection->lost()) return;
+    const bool held = windowManagerHoldsSize();
+    if (held == m_sizeHeld) return;
+    m_sizeHeld = held;
+    if (held)
+        m_restoring.reset();
+    else
+        restoreOwnSize();
+}
+
+bool X11Display::windowManagerHoldsSize() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    constexpr long kMostStates = 64;
+    const int status = XGetWindowProperty(xDisplay(), m_window.get(), m_atoms.netWmState, 0, kMostStates,
+                                          False, XA_ATOM, &type, &format, &count, &after, &data);
+    bool held = false;
+    if (status == Success && data != nullptr && type == XA_ATOM && format == 32) {
+        const auto* states = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            held = held || states[i] == m_atoms.maximizedVert || states[i] == m_atoms.maximizedHorz ||
+                   states[i] == m_atoms.fullscreen;
+    }
+    if (data != nullptr) XFree(data);
+    return held;
+}
+
+// Asks for the window's own size at this scale. The program hears of it
+// once the server made it, and never of a stale size meanwhile.
+void X11Display::restoreOwnSize() {
+    const Size wanted{toScreenPixels(m_ownLogicalSize.width, scale()),
+                      toScreenPixels(m_ownLogicalSize.height, scale())};
+    std::erase_if(m_queue, [](const Event& e) { return e.type == Event::Type::Resize; });
+    m_restoring = wanted;
+    m_restoreRetried = false;
+    XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, wanted.width)),
+                  static_cast<unsigned>(std::max(1, wanted.height)));
+    XFlush(xDisplay());
+}
+
+// While the own size is restored, a size other than it is the window
+// manager's stale one, which may also come after the request: it is asked
+// once more. A window manager that gives another size again means it, and is
+// followed. True when the size is to be taken.
+bool X11Display::takeRestoredSize(Size size, bool windowManagersOwn) {
+    if (size == *m_restoring) {
+        m_restoring.reset();
+        return true;
+    }
+    if (windowManagersOwn) return false;
+    if (m_restoreRetried) {
+        m_restoring.reset();
+        return true;
+    }
+    m_restoreRetried = true;
+    XResizeWindow(xDisplay(), m_window.get(), static_cast<unsigned>(std::max(1, m_restoring->width)),
+                  static_cast<unsigned>(std::max(1, m_restoring->height)));
+    XFlush(xDisplay());
+    return false;
+}
+
+void X11Display::keepOwnSize(Size screenPixels) {
+    m_ownLogicalSize = {toLogicalPixels(screenPixels.width, scale()),
+                        toLogicalPixels(screenPixels.height, scale())};
+}
+
+// The screens grew or shrank (RANDR): a window larger than they were gets
+// the framebuffer they can show now, and what it did not cover is drawn.
+void X11Display::onScreensResized(const XConfigureEvent& root) {
+    const Size covered{m_framebuffer.width, m_framebuffer.height};
+    m_screens = {root.width, root.height};
+    fitFramebuffer();
+    if (m_framebuffer.width <= covered.width && m_framebuffer.height <= covered.height) return;
+    Event event;
+    event.type = Event::Type::Expose;
     push(std::move(event));
 }
 

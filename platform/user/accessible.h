@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/winapi.h"
 
 namespace user {
@@ -64,6 +66,11 @@ struct AccessibleText {
     std::string utf8;
     int caret = 0;
     int selectionStart = 0, selectionEnd = 0;
+    // Where a character is, in the window's client coordinates, and the
+    // character nearest to a client point; empty where the window does not
+    // lay its text out itself.
+    std::function<RECT(int offset)> characterBox;
+    std::function<int(POINT client)> offsetAt;
 };
 
 // A part of a control that has no window of its own: an entry of a list, a
@@ -98,6 +105,7 @@ struct AccessibleDescription {
     std::function<bool(int item, bool selected)> selectItem;
     std::function<bool(double value)> setValue;
     std::function<bool(int caret)> setCaret;
+    std::function<bool(int start, int end)> setSelection;
     // Replaces the characters from start to end with the text.
     std::function<bool(int start, int end, std::string_view utf8)> replaceText;
 };
@@ -114,11 +122,37 @@ std::string accessibleText(HWND hwnd);
 // Asks a window for its description; false when it gave none.
 bool describeWindow(HWND hwnd, AccessibleDescription& description);
 
-// Called whenever the message queue is empty, just before the window
-// manager waits on the display: the place for work that must happen between
-// messages. One function at a time; an empty one removes it.
-void setBetweenMessages(std::function<void()> work);
-// The window manager runs that work.
+// Whoever serves assistive technology for a window manager (the
+// accessibility bridge). The window manager it is given to keeps it, runs
+// it between messages, hands it every key before the window has it, and
+// destroys it when it goes itself; the agent must then touch no window.
+class AssistiveAgent {
+public:
+    virtual ~AssistiveAgent() = default;
+    // Whenever the message queue is empty, just before the window manager
+    // waits on the display: the place for work that must happen between
+    // messages.
+    virtual void betweenMessages() = 0;
+    // A key press or release (with the text it typed) before the window
+    // has it. True: the agent asks about it and answers through answerKey;
+    // until then, or until kKeyAnswerBoundMs have passed, the window
+    // manager holds the key and all input after it, in order, and goes on
+    // painting and running timers and the agent.
+    virtual bool offerKey(const display::Event& key, uint64_t ticket) = 0;
+};
+
+constexpr int64_t kKeyAnswerBoundMs = 100;
+
+// The current window manager's agent does its work between messages.
 void runBetweenMessages();
+
+// Gives the current window manager its agent; the one it had before is
+// destroyed, and keys held for it go to the window. Nothing: none.
+void setAssistiveAgent(std::unique_ptr<AssistiveAgent> agent);
+AssistiveAgent* assistiveAgent();
+// The answer about an offered key: a consumed key, and the text it typed,
+// never reach the window. An answer too late or for a key never offered
+// is ignored.
+void answerKey(uint64_t ticket, bool consumed);
 
 }  // namespace user

@@ -154,6 +154,9 @@ void setModifierKeys(unsigned modifiers) {
 void key(const display::Event& e, bool up) {
     auto& m = wm();
     setModifierKeys(e.modifiers);
+    // A key without a virtual-key code is there for assistive technology;
+    // the window hears only the text it types.
+    if (e.vk == 0) return;
     if (e.vk < 256) m.m_keysDown[e.vk] = !up;
     const bool system = (e.modifiers & display::ModAlt) || e.vk == VK_F10;
     UINT message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
@@ -306,11 +309,12 @@ bool takeMessage(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
         if (remove) m.m_quitPending = false;
         return true;
     }
+    releaseHeldInput();
     while (!m.display().ended()) {
         if (take(m.m_input)) return true;
         auto event = m.display().waitEvent(0);
         if (!event) break;
-        translateEvent(*event);
+        takeInput(*event);
         // Some input becomes a posted message (a close from the desktop);
         // left for the next pass, it would wait for whatever input came next.
         if (take(m.m_posted)) return true;
@@ -333,10 +337,17 @@ bool takeMessage(MSG& out, HWND hwnd, UINT first, UINT last, bool remove) {
 void waitForInput() {
     runBetweenMessages();
     auto& m = wm();
-    // That work may have posted something, which must not wait for input.
-    if (!m.m_posted.empty()) return;
-    auto event = m.display().waitEvent(nextTimerDelay());
-    if (event) translateEvent(*event);
+    // That work may have posted something or let held input go, which must
+    // not wait for more input.
+    if (!m.m_posted.empty() || !m.m_input.empty()) return;
+    std::optional<int64_t> delay = nextTimerDelay();
+    if (const auto heldUntil = releaseHeldInput()) {
+        const int64_t heldFor = std::max<int64_t>(0, *heldUntil - m.display().now());
+        delay = delay ? std::min(*delay, heldFor) : heldFor;
+    }
+    if (!m.m_input.empty()) return;
+    auto event = m.display().waitEvent(delay);
+    if (event) takeInput(*event);
 }
 
 }  // namespace user

@@ -7,6 +7,7 @@ own close button.
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -91,8 +92,11 @@ def check_tree(app):
                        ("push button", "Schließen"), ("check box", "Salz"), ("check box", "Zucker"),
                        ("radio button", "Ameisen"), ("radio button", "Bären"), ("radio button", "Zebras"),
                        ("panel", "Optionen"), ("push button", "Zeige Text"), ("combo box", "Auswahlfeld"),
-                       ("list", "Liste"), ("date editor", "Datum"), ("calendar", "Kalender")]:
+                       ("list", "Liste")]:
         check(find(nodes, role, name) is not None, f"a {role} named {name!r}")
+    picker = next((n for n in nodes if n.getRoleName() == "date editor"), None)
+    check(picker is not None and picker.name == "Datum " + picker.queryText().getText(0, -1),
+          "the date editor is named Datum and its date")
 
     close = find(nodes, "push button", "Schließen")
     check(pyatspi.STATE_IS_DEFAULT in states(close), "Schließen is the default button")
@@ -151,11 +155,13 @@ def check_tree(app):
     check(listbox.childCount == 5 and listbox.querySelection().nSelectedChildren == 0,
           "five names, none selected")
 
-    calendar = find(nodes, "calendar", "Kalender")
+    calendar = next(n for n in nodes if n.getRoleName() == "calendar")
+    check(re.fullmatch(r"\w+ \d{4}", calendar.name) is not None, f"the calendar is named by its month: {calendar.name}")
+    check(all(re.fullmatch(r"\d+\. " + calendar.name, calendar.getChildAtIndex(i).name)
+              for i in range(calendar.childCount)), "each day says its whole date")
     cells = [calendar.getChildAtIndex(i) for i in range(calendar.childCount)]
     check(len(cells) >= 28 and all(c.getRoleName() == "table cell" for c in cells), "the days are cells")
     check(calendar.querySelection().nSelectedChildren == 1, "one day is selected")
-    picker = find(nodes, "date editor", "Datum")
     check(len(picker.queryText().getText(0, -1)) >= 8, "the date editor shows its date")
     return nodes
 
@@ -257,7 +263,7 @@ def check_events(app, nodes):
     # follows the keys, and it goes.
     for kind in ["object:children-changed", "object:active-descendant-changed"]:
         pyatspi.Registry.registerEventListener(listener, kind)
-    picker = find(nodes, "date editor", "Datum")
+    picker = next(n for n in nodes if n.getRoleName() == "date editor")
     picker.queryComponent().grabFocus()
     pump(3, lambda: pyatspi.STATE_FOCUSED in states(picker))
     heard.clear()

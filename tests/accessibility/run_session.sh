@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a check of the program through AT-SPI as a screen reader meets it:
 # a private X server, a private session bus with its own accessibility bus,
-# and the check script, which starts the program itself. Bounded in time;
+# and the check script, which starts the program itself. Bounded in time
+# (SESSION_SECONDS, 120 unless set);
 # whatever the session bus started (the bus launcher, the registry) goes
 # with the process group at the end.
 #
@@ -44,7 +45,7 @@ mkdir "$HOME"
 unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
 export LC_ALL=C.UTF-8
 
-setsid timeout 120 dbus-run-session -- "$python" "$script" "$@" &
+setsid timeout "${SESSION_SECONDS:-120}" dbus-run-session -- "$python" "$script" "$@" &
 session=$!
 wait "$session"
 status=$?

@@ -50,6 +50,20 @@ inline ProcessState readProcessState(pid_t pid) {
     return process;
 }
 
+// A figure of /proc/PID/status, such as VmRSS, in kilobytes; -1 when it
+// cannot be read.
+inline long statusKilobytes(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) != 0) continue;
+        std::istringstream value(line.substr(field.size() + 1));
+        long kilobytes = -1;
+        value >> kilobytes;
+        return kilobytes;
+    }
+    return -1;
+}
+
 // A file in the temporary directory that goes with the object.
 class TempFile {
 public:

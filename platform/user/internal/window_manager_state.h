@@ -16,6 +16,7 @@
 
 #include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/accessible.h"
 #include "platform/user/control_support.h"
 #include "platform/user/window_manager.h"
 #include "platform/winapi.h"
@@ -157,6 +158,28 @@ public:
         bool drawn = false;
         int64_t nextBlink = 0;
     } m_caret;
+    // Assistive technology: who listens to the windows' events
+    // (accessible_events.cpp), and keys held until the agent has answered
+    // (accessible_keys.cpp).
+    struct WinEventListener {
+        HWINEVENTHOOK handle;
+        DWORD first, last;
+        WINEVENTPROC proc;
+    };
+    std::vector<WinEventListener> m_winEventListeners;
+    struct HeldInput {
+        display::Event event;
+        uint64_t ticket = 0;  // 0: not asked about, waits only for the input before it
+        int64_t deadline = 0;
+        bool answered = false;
+        bool consumed = false;
+    };
+    std::deque<HeldInput> m_heldInput;
+    uint64_t m_nextKeyTicket = 1;
+    // The text a consumed key typed follows it and goes with it.
+    unsigned m_swallowTextOf = 0;
+    // Last, so that it goes first, while everything it knows is still there.
+    std::unique_ptr<AssistiveAgent> m_agent;
 };
 
 // The window manager the window-system calls act on, set by a Context.
@@ -169,6 +192,12 @@ inline WindowManagerState& wm() {
 
 // Turns one event of the display into queued messages.
 void translateEvent(const display::Event& event);
+// Takes one event of the display: a key goes to assistive technology
+// first, and it and what follows it may be held for its answer.
+void takeInput(const display::Event& event);
+// Passes on the held input whose turn has come (answered, or its bound
+// passed); says when the next bound falls due, if input is still held.
+std::optional<int64_t> releaseHeldInput();
 // Waits for the display until input arrives or the next timer is due.
 void waitForInput();
 
