@@ -102,6 +102,36 @@ TEST_F(WaylandKeyboard, ANonLatinLayoutNamesKeysAfterTheFirst) {
     EXPECT_EQ(keysDown(), (std::vector<unsigned>{'C'}));
 }
 
+// With Ctrl held, a key that gives no Latin letter in the layout in force
+// is the Latin letter of the first layout that has one, so that Ctrl+C
+// copies under a Cyrillic layout even when it comes first; a layout's own
+// Latin letters stay its own (Ctrl+Z on a German Y key).
+TEST_F(WaylandKeyboard, ShortcutsTakeTheLatinLetterOfTheFirstLayoutThatHasOne) {
+    struct Case {
+        const char* layouts;
+        uint32_t group;
+        uint32_t key;
+        unsigned vk;
+    };
+    for (const Case& c :
+         {Case{"ru,us", 0, KEY_C, 'C'}, Case{"us,ru", 1, KEY_C, 'C'}, Case{"gr,ru,us", 1, KEY_V, 'V'},
+          Case{"de", 0, KEY_Y, 'Z'}, Case{"fr", 0, KEY_Q, 'A'}}) {
+        SCOPED_TRACE(std::string(c.layouts) + " group " + std::to_string(c.group));
+        m_events.clear();
+        const Keymap keymap = use(c.layouts);
+        m_keyboard.takeModifiers(keymap.ctrl, 0, 0, c.group);
+        tap(c.key);
+        EXPECT_EQ(keysDown(), (std::vector<unsigned>{c.vk}));
+        EXPECT_EQ(typed(), "") << "no text with Ctrl held";
+    }
+    // Without Ctrl the layout in force types its own letter.
+    m_events.clear();
+    use("ru,us");
+    m_keyboard.takeModifiers(0, 0, 0, 0);
+    tap(KEY_C);
+    EXPECT_EQ(typed(), "с");
+}
+
 // Tools such as wtype send keymaps of their own while the program runs:
 // each new one counts from the next key.
 TEST_F(WaylandKeyboard, EveryNewKeymapCountsFromTheNextKey) {

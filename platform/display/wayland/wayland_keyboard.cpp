@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/display/shortcut_keys.h"
 #include "platform/display/x11_keys.h"
 
 namespace display::wayland {
@@ -189,9 +191,10 @@ std::string Keyboard::textOf(uint32_t keycode) {
     return std::string(buffer, static_cast<size_t>(length));
 }
 
-// Keys are named by what they show in the layout in use; with a non-Latin
-// layout active, letters are named after the first layout, as shortcuts
-// expect.
+// Keys are named by what they show in the layout in use; with Ctrl or Alt
+// held, a key that gives no Latin letter there is the Latin letter of the
+// first layout that has one (see shortcut_keys.h), and other keys that give
+// nothing there are named after the first layout.
 unsigned Keyboard::virtualKeyFor(uint32_t keycode) const {
     const xkb_keysym_t effective = xkb_state_key_get_one_sym(m_state, keycode);
     const auto classify = [&](xkb_layout_index_t layout) {
@@ -204,8 +207,26 @@ unsigned Keyboard::virtualKeyFor(uint32_t keycode) const {
     };
     const xkb_layout_index_t layout = xkb_state_key_get_layout(m_state, keycode);
     if (layout == XKB_LAYOUT_INVALID) return 0;
+    if (const uint32_t letter = shortcutLetter(keycode, layout); letter != XKB_KEY_NoSymbol)
+        return x11::virtualKeyFromKeysyms(letter, XKB_KEY_NoSymbol, effective);
     const unsigned vk = classify(layout);
     return vk != 0 || layout == 0 ? vk : classify(0);
+}
+
+// The Latin letter a key stands for in shortcuts, or NoSymbol.
+uint32_t Keyboard::shortcutLetter(uint32_t keycode, uint32_t layout) const {
+    std::vector<Keysym> unshifted;
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(m_keymap, keycode);
+    for (xkb_layout_index_t l = 0; l < layouts; ++l) {
+        const xkb_keysym_t* plain = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(m_keymap, keycode, l, 0, &plain);
+        unshifted.push_back(count > 0 ? plain[0] : XKB_KEY_NoSymbol);
+    }
+    const bool ctrlOrAlt =
+        xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0 ||
+        xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+    const Keysym keysym = shortcutKeysym(unshifted, layout, ctrlOrAlt);
+    return isLatinLetter(keysym) ? keysym : XKB_KEY_NoSymbol;
 }
 
 void Keyboard::leave() {

@@ -50,6 +50,7 @@ private:
     void useDefaultKeymap();
     void press(uint32_t keycode, bool repeat);
     unsigned virtualKeyFor(uint32_t keycode) const;
+    uint32_t shortcutLetter(uint32_t keycode, uint32_t layout) const;
     std::string textOf(uint32_t keycode);
 
     Push m_push;
