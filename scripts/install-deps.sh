@@ -16,6 +16,7 @@ run_packages=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-core fonts-wqy-microhei tzdata
   dpkg-dev xz-utils
   xvfb x11-utils
+  libwayland-dev libxkbcommon-dev wayland-protocols
 )
 test_packages=(
   ccache
@@ -24,6 +25,7 @@ test_packages=(
   xdotool xclip x11-xserver-utils x11-xkb-utils openbox uim-xim locales
   valgrind clang libclang-rt-14-dev
   appstream
+  sway grim wtype wl-clipboard
 )
 case "$profile" in
   run) packages=("${run_packages[@]}") ;;

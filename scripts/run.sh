@@ -7,6 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 
+# A Wayland compositor first, as the program itself chooses (see README).
+wayland_socket="${WAYLAND_DISPLAY:-}"
+[ -n "$wayland_socket" ] && [ "${wayland_socket#/}" = "$wayland_socket" ] && wayland_socket="${XDG_RUNTIME_DIR:-}/$wayland_socket"
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "$wayland_socket" ]; then
+  exec build/gallery
+fi
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   BUILD_TARGETS=gallery scripts/build.sh -DGALLERY_TESTS=OFF
   exec build/gallery
@@ -18,7 +24,7 @@ source scripts/private-display.sh
 start_private_display
 trap 'kill $private_display_pid 2>/dev/null || true' EXIT
 echo "No display found; running on the virtual display $DISPLAY."
-build/gallery &
+env -u WAYLAND_DISPLAY GALLERY_BACKEND=x11 build/gallery &
 gallery=$!
 build/gallery-xshot --window Test --out "$screenshot" --close
 status=0

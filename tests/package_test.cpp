@@ -1,6 +1,7 @@
 // The Debian package as a user gets it: made by cpack from this build,
-// unpacked into a scratch root, it asks only for its font, carries the files
-// a desktop needs, and the program in it shows the window on a real X server.
+// unpacked into a scratch root, it asks for its font (and, for the Wayland
+// program, the Wayland libraries), carries the files a desktop needs, and
+// the program in it shows the window on a real X server.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -89,7 +90,9 @@ protected:
 TEST_F(Package, AsksForItsFontAndNoSharedLibrary) {
     const Ran depends = run({"dpkg-deb", "-f", s_deb.string(), "Depends"});
     ASSERT_TRUE(depends.ok) << depends.errors;
-    EXPECT_EQ(trimmed(depends.printed), "fonts-liberation2");
+    // The Wayland libraries are for the Wayland program alone.
+    EXPECT_EQ(trimmed(depends.printed),
+              "fonts-liberation2, libwayland-client0, libwayland-cursor0, libxkbcommon0");
 
     const Ran dynamic = run({"readelf", "-d", installed("usr/bin/gallery").string()});
     ASSERT_TRUE(dynamic.ok) << dynamic.errors;
@@ -98,7 +101,7 @@ TEST_F(Package, AsksForItsFontAndNoSharedLibrary) {
 
 TEST_F(Package, InstallsWhatADesktopAndItsUsersLookFor) {
     for (const char* path :
-         {"usr/bin/gallery", "usr/share/applications/gallery.desktop",
+         {"usr/bin/gallery", "usr/libexec/gallery/gallery-wayland", "usr/share/applications/gallery.desktop",
           "usr/share/metainfo/org.example.gallery.metainfo.xml", "usr/share/man/man1/gallery.1",
           "usr/share/doc/gallery/LICENSE", "usr/share/doc/gallery/THIRD-PARTY-NOTICES"})
         EXPECT_TRUE(fs::is_regular_file(installed(path))) << path << " is missing";

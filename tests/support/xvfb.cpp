@@ -84,6 +84,9 @@ Child::Child(const std::vector<std::string>& argv, const ChildOptions& options) 
         dup2(output[1], STDOUT_FILENO);
         dup2(errors[1], STDERR_FILENO);
         for (const auto& [name, value] : options.environment) {
+            // A child sent to an X server must not find the Wayland desktop
+            // the tests were started from first.
+            if (name == "DISPLAY" && value) unsetenv("WAYLAND_DISPLAY");
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);
             else

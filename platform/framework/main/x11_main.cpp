@@ -1,44 +1,36 @@
-// The program's entry on a real display.
-#include <ft2build.h>
-#include FT_MODULE_H
-
+// The program's entry on a real display: it chooses the display system and,
+// for Wayland, hands over to the program built for it.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/accessibility/bridge.h"
 #include "platform/display/x11_display.h"
-#include "platform/framework/afxwin.h"
+#include "platform/framework/main/backend_choice.h"
+#include "platform/framework/main/program.h"
 #include "platform/gdi/app_icon.h"
-#include "platform/gdi/font.h"
-#include "platform/user/window_manager.h"
 
-#ifdef GALLERY_FREETYPE_LINKED_IN
-// The module classes FreeType's own list of modules names (its
-// config/ftmodule.h). A driver's class begins with the module class, which
-// is all that adding a module reads.
-extern "C" {
-extern const FT_Module_Class tt_driver_class;
-extern const FT_Module_Class sfnt_module_class;
-extern const FT_Module_Class ft_raster1_renderer_class;
-}
-
-namespace {
-
-// Where the program links FreeType statically, it can set up just the modules
-// its stock fonts need, TrueType files drawn in monochrome, instead of the
-// twenty FreeType was built with: each module left out is code that start-up
-// does not touch.
-void addTrueTypeModules(FT_LibraryRec_* library) {
-    FT_Add_Module(library, &sfnt_module_class);
-    FT_Add_Module(library, &tt_driver_class);
-    FT_Add_Module(library, &ft_raster1_renderer_class);
-}
-
-}  // namespace
+#ifndef GALLERY_HELPER_FROM_BINDIR
+#define GALLERY_HELPER_FROM_BINDIR "../libexec/gallery"
 #endif
 
 namespace {
+
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Wayland is chosen before the program's own set-up runs (its static
+// objects), which the Wayland program does again: this runs first of all
+// the initialisers, with the arguments the C library hands them. Where the
+// Wayland program is missing, main() decides again.
+__attribute__((constructor(101))) void handOverToWaylandEarly(int, char** argv, char**) {
+    if (chooseBackend(std::getenv("GALLERY_BACKEND"), !named("GALLERY_BACKEND") && waylandReachable(),
+                      named("DISPLAY"))
+            .backend == Backend::Wayland)
+        execWaylandProgram(argv, GALLERY_HELPER_FROM_BINDIR);
+}
 
 // Window managers pick the size nearest to what they show: the title bar's
 // and the task bar's small icons, a window switcher's larger ones.
@@ -52,23 +44,27 @@ std::vector<display::Bitmap> applicationIcons() {
 }  // namespace
 
 int main(int, char** argv) {
+    const char* forced = std::getenv("GALLERY_BACKEND");
+    BackendChoice choice =
+        chooseBackend(forced, !named("GALLERY_BACKEND") && waylandReachable(), named("DISPLAY"));
+    if (choice.backend == Backend::Wayland) {
+        execWaylandProgram(argv, GALLERY_HELPER_FROM_BINDIR);
+        // Without the Wayland program an X display is still worth trying.
+        if (named("GALLERY_BACKEND") || !named("DISPLAY")) {
+            std::fprintf(stderr, "gallery: the Wayland program gallery-wayland is missing\n");
+            return 1;
+        }
+        choice.backend = Backend::X11;
+    }
+    if (choice.backend == Backend::Unavailable) {
+        std::fprintf(stderr, "gallery: %s\n", choice.error.c_str());
+        return 1;
+    }
     std::string error;
     auto display = display::openX11Display(error, applicationIcons());
     if (!display) {
         std::fprintf(stderr, "gallery: %s\n", error.c_str());
         return 1;
     }
-    user::WindowManager windowManager(*display);
-    user::Context current(windowManager);
-#ifdef GALLERY_FREETYPE_LINKED_IN
-    gdi::useFontModules(addTrueTypeModules);
-#endif
-    accessibility::follow(*display);
-    // An X11 launcher hands over no show command, so the default one applies.
-    const int code = AfxWinMain(SW_SHOWDEFAULT, argv[0]);
-    accessibility::stop();
-    // The loop also ends when the display went away; the back end has said
-    // why on stderr, and that is a failure, not a normal end.
-    if (!windowManager.quitPosted()) return 1;
-    return code;
+    return runProgram(*display, argv[0]);
 }
