@@ -11,6 +11,7 @@ scripts/install-deps.sh run
 wayland_socket="${WAYLAND_DISPLAY:-}"
 [ -n "$wayland_socket" ] && [ "${wayland_socket#/}" = "$wayland_socket" ] && wayland_socket="${XDG_RUNTIME_DIR:-}/$wayland_socket"
 if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "$wayland_socket" ]; then
+  BUILD_TARGETS="gallery gallery-wayland" scripts/build.sh -DGALLERY_TESTS=OFF
   exec build/gallery
 fi
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
