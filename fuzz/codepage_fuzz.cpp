@@ -1,5 +1,5 @@
-// Clipboard and keyboard text crosses between UTF-8 and Windows-1252. Every
-// Windows-1252 text must survive the trip out and back, and any UTF-8 (valid
+// Clipboard and keyboard text crosses between UTF-8 and cp1252. Every
+// cp1252 text must survive the trip out and back, and any UTF-8 (valid
 // or not) must come in without crashing and without growing.
 #include <cstddef>
 #include <cstdint>

@@ -28,7 +28,7 @@ void CTestFrame::OnShowChoice() {
             text += "Ameisen";
             break;
         case 202:
-            text += "B\344ren";  // Bären, in Windows-1252
+            text += "B\344ren";  // Bären, in cp1252
             break;
         case 203:
             text += "Zebras";

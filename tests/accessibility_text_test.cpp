@@ -29,7 +29,7 @@ TEST(AccessibleText, MalformedPartsBecomeReplacementCharacters) {
         {"plain ASCII", "Knopf", "Knopf"},
         {"two, three and four bytes", "B\xC3\xA4ren \xE2\x82\xAC \xF0\x9F\x98\x80",
          "B\xC3\xA4ren \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"a Windows-1252 byte as it is", "B\xE4ren", "B" + kReplacement + "ren"},
+        {"a cp1252 byte as it is", "B\xE4ren", "B" + kReplacement + "ren"},
         {"a stray continuation byte", "a\x80z", "a" + kReplacement + "z"},
         {"a sequence cut at the end", "ab\xE2\x82", "ab" + kReplacement + kReplacement},
         {"an overlong slash", "\xC0\xAF", kReplacement + kReplacement},

@@ -100,7 +100,7 @@ TEST_F(ClipboardApiTest, EachFormatIsMadeFromTheOtherWithCrLfInsideAndLfOutside)
     struct Case {
         const char* what;
         UINT format;
-        std::string set;  // Windows-1252 for CF_TEXT, UTF-8 for CF_UNICODETEXT
+        std::string set;  // cp1252 for CF_TEXT, UTF-8 for CF_UNICODETEXT
         std::string outside, codePage, unicode;
     };
     const Case cases[] = {

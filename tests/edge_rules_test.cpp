@@ -1,7 +1,7 @@
 // Rules at the edges of the controls and the window system, each as a table
 // of literal cases: how often a full edit field complains, where the list
 // box caret goes when entries come and go around it, the first and last
-// month of the date range, the Windows-1252 row that differs from Latin-1, a
+// month of the date range, the cp1252 row that differs from Latin-1, a
 // held trackbar channel at the end of its range, and what partial validation
 // and erasing leave to paint.
 #include <algorithm>
@@ -222,7 +222,7 @@ TEST_F(DateEdgeTest, TheDatePickerStepsIntoTheEndYearsAndMonthsButNotPastThem) {
     }
 }
 
-// ---- Windows-1252 --------------------------------------------------------------------
+// ---- cp1252 --------------------------------------------------------------------
 
 // The row where the code page differs from Latin-1, written out from the
 // code page's published table. The five bytes it leaves undefined (0x81,

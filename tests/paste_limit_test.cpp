@@ -24,7 +24,7 @@ TEST_F(PasteLimitTest, AFieldGetsAllItsRoomFromLongCharactersAndLineBreaks) {
         const char* name;
         size_t room;
         std::string clipboard;
-        std::string pasted;  // Windows-1252
+        std::string pasted;  // cp1252
     };
     const Case cases[] = {
         {"characters of four bytes become '?'", 6, "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600xy",

@@ -68,7 +68,7 @@ TEST_F(UnicodeEntriesTest, TheProgramReadsEntriesInItsCodePageTheSystemInCodePoi
                                 {"combo box", combo(), CB_GETLBTEXT, CB_GETLBTEXTLEN}};
     for (const Control& c : controls) {
         addUnicode(c.hwnd, "Привет");
-        // A Windows-1252 entry from the program keeps every byte, the C1 row
+        // A cp1252 entry from the program keeps every byte, the C1 row
         // of the code page among them.
         SendMessageA(c.hwnd, c.getText == LB_GETTEXT ? LB_ADDSTRING : CB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>("B\xE4r \x80"));

@@ -12,7 +12,7 @@ struct Name {
     DWORD_PTR value;
 };
 
-// Letters beyond ASCII are Windows-1252 codes in octal (see CMakeLists.txt): "\304nne" is Änne.
+// Letters beyond ASCII are cp1252 codes in octal (see CMakeLists.txt): "\304nne" is Änne.
 constexpr Name kComboNames[] = {{"Caesar", 42}, {"Alice", 43}, {"Bert", 44}, {"\304nne", 45}};
 constexpr Name kListNames[] = {{"Heinz", 46}, {"Berta", 53}, {"Egon", 13}, {"Herta", 76}, {"Paul", 64}};
 

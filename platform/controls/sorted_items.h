@@ -3,7 +3,7 @@
 // LC_COLLATE, then LANG), compared without regard to case through ICU, with
 // the root collation when the locale is unknown or unset.
 //
-// Entries hold code points. The program's messages carry Windows-1252 texts,
+// Entries hold code points. The program's messages carry cp1252 texts,
 // converted where they arrive and where they are copied out, so that an entry
 // in a script the code page lacks reads as "?" to the program; the window
 // system's own messages (user::kAddUnicodeEntry and its kind) carry code

@@ -6,7 +6,7 @@
 namespace codepage {
 namespace {
 
-// The row 0x80 to 0x9F, where Windows-1252 differs from Latin-1. The
+// The row 0x80 to 0x9F, where cp1252 differs from Latin-1. The
 // undefined bytes keep their own number, as the code page's round-trip
 // mapping does.
 constexpr std::array<char32_t, 32> kHighControls = {

@@ -1,4 +1,4 @@
-// Conversion between the Windows-1252 code page, in which the program keeps
+// Conversion between the cp1252 code page, in which the program keeps
 // all of its texts, and Unicode, in which the window system keeps them and
 // which fonts, the keyboard, the clipboard and the terminal speak. The
 // program's texts are converted where they cross into the window system (the
@@ -10,13 +10,13 @@
 
 namespace codepage {
 
-// The Unicode character a Windows-1252 byte stands for. The five bytes the
+// The Unicode character a cp1252 byte stands for. The five bytes the
 // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1
 // control characters of the same number, so that every byte survives a round
 // trip through Unicode.
 char32_t toUnicode(unsigned char byte);
 
-// The Windows-1252 byte for a Unicode character, or '?' when the code page
+// The cp1252 byte for a Unicode character, or '?' when the code page
 // has no such character.
 char fromUnicode(char32_t character);
 

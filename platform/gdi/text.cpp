@@ -1,5 +1,5 @@
 // Text output: TextOutW, DrawTextW and the measuring functions, over code
-// points; the "A" functions widen the program's Windows-1252 text and call
+// points; the "A" functions widen the program's cp1252 text and call
 // them. DrawTextW works in three steps: the text becomes lines (line breaks,
 // mnemonic prefixes, word wrapping), the lines are placed in the rectangle,
 // and each line is drawn like TextOutW draws, in the font, colours and

@@ -55,7 +55,7 @@ LRESULT notifyParent(HWND control, NMHDR& header, UINT code);
 
 // The window system's own text messages, which SetWindowTextW and
 // GetWindowTextW send: like WM_SETTEXT and WM_GETTEXT, but with code points
-// (wchar_t) where those carry the program's Windows-1252 text. A control
+// (wchar_t) where those carry the program's cp1252 text. A control
 // that keeps its own text answers both pairs; the default window procedure
 // answers them for every other window.
 constexpr UINT kSetUnicodeText = 0x03F0;
