@@ -138,6 +138,18 @@ protected:
         run(arguments, true);
     }
 
+    // Xlib names the Unicode keysyms beyond Latin-1 in memory it never
+    // frees, so those are named here in the form it reads back ("U0439").
+    static std::string keysymName(char32_t c, KeySym key) {
+        if (c >= 0x100) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c));
+            return name;
+        }
+        const char* name = XKeysymToString(key);
+        return name ? name : "";
+    }
+
     // Types the text key by key on a keymap that holds each of its letters
     // for the whole time. Left to itself, xdotool binds a letter the keymap
     // lacks to a spare key code only for the moment of its press, and a busy
@@ -153,9 +165,8 @@ protected:
                 XKeysymToKeycode(m_observer->get(), key) != 0 ||
                 std::find(missing.begin(), missing.end(), std::pair{key, key}) != missing.end();
             if (!bound) missing.emplace_back(key, key);
-            const char* name = XKeysymToString(key);
-            ASSERT_NE(name, nullptr) << "no keysym for U+" << std::hex << static_cast<uint32_t>(c);
-            keys.emplace_back(name);
+            keys.push_back(keysymName(c, key));
+            ASSERT_FALSE(keys.back().empty()) << "no keysym for U+" << std::hex << static_cast<uint32_t>(c);
         }
         addKeysToKeyboard(m_observer->get(), missing);
         for (const auto& [key, same] : missing)
