@@ -132,8 +132,8 @@ def check_object(bus, name, path, defined):
         check(interface in CLAIMED, f"{where}: claims {full}, which the check does not know")
         if interface not in defined:
             continue
-        spec = defined[interface]
-        for prop, kind in spec["properties"].items():
+        definition = defined[interface]
+        for prop, kind in definition["properties"].items():
             signature, value = get(interface, prop)
             check(signature == "v" and bus.bus.call_sync(
                 name, path, "org.freedesktop.DBus.Properties", "Get",
@@ -142,10 +142,10 @@ def check_object(bus, name, path, defined):
                 f"{where}: {interface}.{prop} is a {kind}: {signature} {value}")
         signature, value = bus.call(name, path, "org.freedesktop.DBus.Properties", "GetAll",
                                     GLib.Variant("(s)", (full,)))
-        check(signature == "a{sv}" and set(value[0]) == set(spec["properties"]),
+        check(signature == "a{sv}" and set(value[0]) == set(definition["properties"]),
               f"{where}: GetAll of {interface} lists its properties: {value}")
         count = get("Text", "CharacterCount")[1][0] if interface in ("Text", "EditableText") else None
-        for method, (args, out) in spec["methods"].items():
+        for method, (args, out) in definition["methods"].items():
             if (own_name, method) in HARMFUL:
                 continue
             if any(kind not in ("s", "b", "i", "u") for _, kind in args):
