@@ -19,6 +19,7 @@
 #include "platform/display/display.h"
 #include "platform/gdi/png.h"
 #include "platform/winapi.h"
+#include "tests/support/chord_names.h"
 #include "tests/support/gallery_on_server.h"
 #include "tests/support/xvfb.h"
 #include "tools/script/script.h"
@@ -27,6 +28,7 @@ namespace {
 
 using testing_support::Child;
 using testing_support::ChildOptions;
+using testing_support::chordName;
 using testing_support::readProcessState;
 
 // Every wait for the program or a tool ends after this long.
@@ -57,30 +59,6 @@ std::ostream& operator<<(std::ostream& out, const Difference& d) {
 }
 
 // ---------------------------------------------------------------- scripts as X input
-
-// The X name of a key of the script language.
-std::string keysymName(unsigned vk) {
-    static const std::pair<unsigned, const char*> named[] = {
-        {VK_BACK, "BackSpace"}, {VK_TAB, "Tab"},       {VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"},
-        {VK_SPACE, "space"},    {VK_PRIOR, "Prior"},   {VK_NEXT, "Next"},     {VK_END, "End"},
-        {VK_HOME, "Home"},      {VK_LEFT, "Left"},     {VK_UP, "Up"},         {VK_RIGHT, "Right"},
-        {VK_DOWN, "Down"},      {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"}, {VK_APPS, "Menu"}};
-    for (const auto& [code, name] : named)
-        if (code == vk) return name;
-    if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
-    if (vk >= '0' && vk <= '9') return std::string(1, static_cast<char>(vk));
-    if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk - 'A' + 'a'));
-    ADD_FAILURE() << "no X key for virtual key " << vk;
-    return "";
-}
-
-std::string xdotoolChord(const script::Chord& chord) {
-    std::string held;
-    if (chord.modifiers & display::ModCtrl) held += "ctrl+";
-    if (chord.modifiers & display::ModShift) held += "shift+";
-    if (chord.modifiers & display::ModAlt) held += "alt+";
-    return held + keysymName(chord.vk);
-}
 
 // Turns the input commands of a script into xdotool command lines acting on
 // the window, one per command. Commands that only look at the window have
@@ -117,7 +95,7 @@ private:
                 return pointerTo(c, {"mouseup", "1"});
             case Kind::Key: {
                 std::vector<std::string> line{"key", "--delay", "20"};
-                for (const script::Chord& chord : c.chords) line.push_back(xdotoolChord(chord));
+                for (const script::Chord& chord : c.chords) line.push_back(chordName(chord));
                 return line;
             }
             case Kind::Type:

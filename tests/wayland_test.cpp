@@ -18,6 +18,7 @@
 #include "platform/framework/main/window_frame.h"
 #include "platform/gdi/png.h"
 #include "platform/winapi.h"
+#include "tests/support/chord_names.h"
 #include "tests/support/gallery_on_server.h"
 #include "tests/support/sway.h"
 #include "tools/script/script.h"
@@ -26,36 +27,13 @@ namespace {
 
 using testing_support::Child;
 using testing_support::ChildOptions;
+using testing_support::chordName;
 using testing_support::nowMs;
 using testing_support::SwaySession;
 using testing_support::TempFile;
 
 constexpr int64_t kTimeoutMs = 20000;
 constexpr int kWidth = 538, kHeight = 429;
-
-// The xkb name of a key of the script language.
-std::string keysymName(unsigned vk) {
-    static const std::pair<unsigned, const char*> named[] = {
-        {VK_BACK, "BackSpace"}, {VK_TAB, "Tab"},       {VK_RETURN, "Return"}, {VK_ESCAPE, "Escape"},
-        {VK_SPACE, "space"},    {VK_PRIOR, "Prior"},   {VK_NEXT, "Next"},     {VK_END, "End"},
-        {VK_HOME, "Home"},      {VK_LEFT, "Left"},     {VK_UP, "Up"},         {VK_RIGHT, "Right"},
-        {VK_DOWN, "Down"},      {VK_INSERT, "Insert"}, {VK_DELETE, "Delete"}, {VK_APPS, "Menu"}};
-    for (const auto& [code, name] : named)
-        if (code == vk) return name;
-    if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
-    if (vk >= '0' && vk <= '9') return std::string(1, static_cast<char>(vk));
-    if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk - 'A' + 'a'));
-    ADD_FAILURE() << "no key for virtual key " << vk;
-    return "";
-}
-
-std::string chordName(const script::Chord& chord) {
-    std::string held;
-    if (chord.modifiers & display::ModCtrl) held += "ctrl+";
-    if (chord.modifiers & display::ModShift) held += "shift+";
-    if (chord.modifiers & display::ModAlt) held += "alt+";
-    return held + keysymName(chord.vk);
-}
 
 int countDifferent(const display::Bitmap& a, const display::Bitmap& b) {
     if (a.width != b.width || a.height != b.height) return -1;
